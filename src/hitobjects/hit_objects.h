@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/driver_state.h"
+#include "vesk/engine.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+// Reads [HitObjects] from begin (after its header); returns the next header's start, or end.
+const char *parse_hit_objects_section(BeatmapRecord &record, HitObjectCounts &counts,
+                                      const char *begin, const char *end,
+                                      const HitObjectScanConstants &constants,
+                                      std::int32_t time_offset);
+
+} // namespace VESK_VARIANT
+} // namespace vesk

@@ -1,0 +1,23 @@
+// The vector reader of slider path points: one or two items '|x:y' of 1-to-4-digit unsigned
+// coordinates per step, or a decline.
+#pragma once
+
+#include "engine/driver_state.h"
+#include "vesk/engine.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+struct VectorPoints {
+  unsigned count;       // 0 (declined), 1 or 2
+  PathPoint points[2];
+  const char *next;     // the byte after the last item read: a '|' or a ','
+};
+
+// bar points at an item's '|'. Only bytes before line_end are looked at; no load reaches end
+// (the end of the host's buffer).
+VectorPoints read_points_vector(const char *bar, const char *line_end, const char *end,
+                                const HitObjectScanConstants &constants);
+
+} // namespace VESK_VARIANT
+} // namespace vesk

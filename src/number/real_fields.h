@@ -1,0 +1,29 @@
+// Real-number fields: correctly rounded, through 8-digit fast paths or fast_float.
+#pragma once
+
+#include "config.h"
+#include "vesk/engine.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+// Each scanner returns the position after what it read, or start on failure (out then means
+// nothing).
+
+// Leading blanks allowed by the fallback; nothing consumed after the number.
+const char *scan_double(const char *start, const char *end, double &out);
+// scan_double's fallback alone: blanks, one '+', then fast_float; overflow fails.
+const char *scan_double_fallback(const char *start, const char *end, double &out);
+// White space around the number consumed; |value| at most bound; NaN fails.
+const char *scan_float_bounded(const char *start, const char *end, float &out, float bound);
+const char *scan_double_bounded(const char *start, const char *end, double &out, double bound);
+// As scan_double_bounded with bound 2147483647, but the letters nan (any case, after an ignored
+// sign) give the positive quiet NaN.
+const char *scan_double_or_nan(const char *start, const char *end, double &out);
+
+// Whole fields: blanks after the number only. False when rejected.
+bool parse_double_field(TextSpan value, double &out); // finite, |value| <= 2147483647
+bool parse_float_field(TextSpan value, float &out);   // |value| <= 2147483648
+
+} // namespace VESK_VARIANT
+} // namespace vesk

@@ -1,0 +1,17 @@
+#include "sections/difficulty_section.h"
+
+#include "text/line_scanner.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+// Not read yet: skipped like an unrequested section.
+// Reads [Difficulty] from begin (after its header); returns the next header's start, or end.
+const char *read_difficulty_section(const char *begin, const char *end,
+                                    const DifficultyContext &context) {
+  (void)context;
+  return skip_to_next_header(begin, end);
+}
+
+} // namespace VESK_VARIANT
+} // namespace vesk

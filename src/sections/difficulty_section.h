@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/driver_state.h"
+#include "vesk/engine.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+// Reads [Difficulty] from begin (after its header); returns the next header's start, or end.
+const char *read_difficulty_section(const char *begin, const char *end,
+                                    const DifficultyContext &context);
+
+} // namespace VESK_VARIANT
+} // namespace vesk

@@ -1,0 +1,16 @@
+#include "sections/general_section.h"
+
+#include "text/line_scanner.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+// Not read yet: skipped like an unrequested section.
+// Reads [General] from begin (after its header); returns the next header's start, or end.
+const char *read_general_section(const char *begin, const char *end, BeatmapRecord &record) {
+  (void)record;
+  return skip_to_next_header(begin, end);
+}
+
+} // namespace VESK_VARIANT
+} // namespace vesk

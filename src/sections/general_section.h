@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/driver_state.h"
+#include "vesk/engine.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+// Reads [General] from begin (after its header); returns the next header's start, or end.
+const char *read_general_section(const char *begin, const char *end, BeatmapRecord &record);
+
+} // namespace VESK_VARIANT
+} // namespace vesk

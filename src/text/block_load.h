@@ -1,0 +1,67 @@
+// The one way to read wide blocks near the end of the host's buffer: a block that would reach
+// past the end is copied into a zero-filled local block instead. A zero byte is neither a line
+// terminator nor a separator nor a digit, so it never changes a search or a shape test.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "config.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+inline std::size_t bytes_left(const char *p, const char *end) {
+  return static_cast<std::size_t>(end - p);
+}
+
+// 32 bytes from p; the bytes at or beyond end read as 0.
+inline __m256i load_block32(const char *p, const char *end) {
+  if (bytes_left(p, end) >= 32)
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+  alignas(32) char block[32] = {};
+  std::memcpy(block, p, bytes_left(p, end));
+  return _mm256_load_si256(reinterpret_cast<const __m256i *>(block));
+}
+
+// 16 bytes from p; the bytes at or beyond end read as 0.
+inline __m128i load_block16(const char *p, const char *end) {
+  if (bytes_left(p, end) >= 16)
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  alignas(16) char block[16] = {};
+  std::memcpy(block, p, bytes_left(p, end));
+  return _mm_load_si128(reinterpret_cast<const __m128i *>(block));
+}
+
+// 8 bytes from p, little-endian; the bytes at or beyond end read as 0.
+inline std::uint64_t load_word8(const char *p, const char *end) {
+  std::uint64_t word = 0;
+  std::size_t n = bytes_left(p, end);
+  std::memcpy(&word, p, n >= 8 ? 8 : n);
+  return word;
+}
+
+// 4 bytes from p, little-endian; the bytes at or beyond end read as 0.
+inline std::uint32_t load_word4(const char *p, const char *end) {
+  std::uint32_t word = 0;
+  std::size_t n = bytes_left(p, end);
+  std::memcpy(&word, p, n >= 4 ? 4 : n);
+  return word;
+}
+
+// Bit i set when byte i of the block equals c.
+inline std::uint32_t match_mask(__m256i block, char c) {
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(c))));
+}
+
+// Bits 0 to n-1 set (n at most 64).
+inline std::uint64_t low_bits(std::size_t n) {
+  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+} // namespace VESK_VARIANT
+} // namespace vesk

@@ -1,0 +1,44 @@
+#include "text/line_scanner.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+namespace {
+
+bool starts_line(const char *p, const char *pos) {
+  return p == pos || p[-1] == '\r' || p[-1] == '\n';
+}
+
+bool is_header_at(const char *p, const char *end) {
+  Line line = next_line(p, end);
+  return is_header_line(line.start, line.length);
+}
+
+} // namespace
+
+const char *skip_to_next_header_plain(const char *pos, const char *end) {
+  for (const char *p = pos; p < end; ++p) {
+    if (*p == '[' && starts_line(p, pos) && is_header_at(p, end))
+      return p;
+  }
+  return end;
+}
+
+const char *skip_to_next_header(const char *pos, const char *end) {
+  if constexpr (!fast_paths_enabled)
+    return skip_to_next_header_plain(pos, end);
+  for (const char *block = pos; block < end; block += 32) {
+    std::uint32_t hits =
+        match_mask(load_block32(block, end), '[') & static_cast<std::uint32_t>(low_bits(bytes_left(block, end)));
+    while (hits != 0) {
+      const char *p = block + __builtin_ctz(hits);
+      if (starts_line(p, pos) && is_header_at(p, end))
+        return p;
+      hits &= hits - 1;
+    }
+  }
+  return end;
+}
+
+} // namespace VESK_VARIANT
+} // namespace vesk
