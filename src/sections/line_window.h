@@ -9,6 +9,7 @@
 
 #include "text/block_load.h"
 #include "text/byte_search.h"
+#include "text/line_scanner.h"
 
 namespace vesk {
 inline namespace VESK_VARIANT {
@@ -49,16 +50,36 @@ inline std::uint64_t window_non_digit_mask(const WindowBlocks &window) {
   return join_masks(non_digit_mask(window.low), non_digit_mask(window.high));
 }
 
-// The first CR or LF at or after pos, or end: the 64-byte window first, then 32-byte blocks.
-// Hits at or beyond end are masked off even though the zero fill could never produce one.
-inline const char *find_line_end_window64(const char *pos, const char *end) {
-  if constexpr (!fast_paths_enabled)
-    return find_line_terminator_plain(pos, end);
+// The first CR or LF at or after pos, or end, given the window loaded at pos: the window first,
+// then 32-byte blocks. Hits at or beyond end are masked off, although the zero fill never makes
+// one.
+inline const char *line_end_from_window(const char *pos, const char *end,
+                                        const WindowBlocks &window) {
   std::size_t left = bytes_left(pos, end);
-  std::uint64_t hits = window_terminator_mask(load_window64(pos, end)) & low_bits(left);
+  std::uint64_t hits = window_terminator_mask(window) & low_bits(left);
   if (hits != 0)
     return pos + __builtin_ctzll(hits);
   return left <= 64 ? end : find_line_terminator(pos + 64, end);
+}
+
+inline const char *find_line_end_window64(const char *pos, const char *end) {
+  if constexpr (!fast_paths_enabled)
+    return find_line_terminator_plain(pos, end);
+  return line_end_from_window(pos, end, load_window64(pos, end));
+}
+
+// The line at pos with its terminator, comma and non-digit masks from one 64-byte window.
+struct WindowLine {
+  Line line;
+  std::uint64_t commas;     // bits inside the line (the whole window for longer lines)
+  std::uint64_t non_digits; // likewise
+};
+
+inline WindowLine load_window_line(const char *pos, const char *end) {
+  WindowBlocks window = load_window64(pos, end);
+  Line line = line_ending_at(pos, line_end_from_window(pos, end, window), end);
+  std::uint64_t inside = low_bits(line.length);
+  return {line, window_match_mask(window, ',') & inside, window_non_digit_mask(window) & inside};
 }
 
 } // namespace VESK_VARIANT

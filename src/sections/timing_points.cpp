@@ -91,27 +91,6 @@ bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const Timi
   return true;
 }
 
-// The line at pos with its terminator, comma and non-digit masks from one 64-byte window.
-struct WindowLine {
-  Line line;
-  std::uint64_t commas;     // bits inside the line (the whole window for longer lines)
-  std::uint64_t non_digits; // likewise
-};
-
-WindowLine load_window_line(const char *pos, const char *end) {
-  std::size_t left = bytes_left(pos, end);
-  WindowBlocks window = load_window64(pos, end);
-  std::uint64_t terminators = window_terminator_mask(window) & low_bits(left);
-  const char *terminator;
-  if (terminators != 0)
-    terminator = pos + __builtin_ctzll(terminators);
-  else
-    terminator = left <= 64 ? end : find_line_terminator(pos + 64, end);
-  Line line = line_ending_at(pos, terminator, end);
-  std::uint64_t inside = low_bits(line.length);
-  return {line, window_match_mask(window, ',') & inside, window_non_digit_mask(window) & inside};
-}
-
 } // namespace
 
 bool parse_timing_point_line(const char *line, const char *line_end, const std::uint64_t *commas,
