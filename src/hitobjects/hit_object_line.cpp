@@ -60,7 +60,8 @@ bool read_hit_sample_field(const char *p, const char *line_end, const char *end,
 
 // A hold note's end time of 1 to 8 plain digits ended by the line end, ':' or ','. Returns the
 // position after the digits, or nullptr when the time has another form.
-const char *read_plain_end_time(const char *p, const char *line_end, const char *end, double &out) {
+[[maybe_unused]] const char *read_plain_end_time(const char *p, const char *line_end,
+                                                 const char *end, double &out) {
   std::uint64_t word = load_line_word8(p, line_end, end);
   unsigned digits = leading_digit_count(word);
   if (digits == 0)

@@ -31,9 +31,11 @@ const char *finish_section(BeatmapRecord &record, const SectionTallies &tallies,
 
 // Whether the fast path took the line; if so the line has been read to its end (stored or
 // rejected).
-bool take_fast_line(BeatmapRecord &record, HitObjectCounts &counts, const Line &line,
-                    const char *end, const HitObjectScanConstants &constants,
-                    std::int32_t time_offset, bool &previous_was_spinner, SectionTallies &tallies) {
+[[maybe_unused]] bool take_fast_line(BeatmapRecord &record, HitObjectCounts &counts,
+                                     const Line &line, const char *end,
+                                     const HitObjectScanConstants &constants,
+                                     std::int32_t time_offset, bool &previous_was_spinner,
+                                     SectionTallies &tallies) {
   FastHitObject fast;
   if (!try_fast_hit_object(line.start, line.length, end, constants, fast))
     return false;

@@ -148,8 +148,8 @@ const char *read_path_items(SliderWork &work, const char *p, const char *line_en
 }
 
 // Slides of 1 to 7 plain digits directly followed by ',' or the line end.
-const char *read_plain_slides(const char *p, const char *line_end, const char *end,
-                              std::int64_t &slides) {
+[[maybe_unused]] const char *read_plain_slides(const char *p, const char *line_end, const char *end,
+                                               std::int64_t &slides) {
   if (line_end - p >= 3 && is_ascii_digit(p[0])) {
     if (p[1] == ',') {
       slides = p[0] - '0';
@@ -191,8 +191,8 @@ constexpr double double_powers[14] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
 // A length of 1 to 8 integer digits and at most 13 fraction digits (18 in all) whose mantissa
 // fits in 53 bits: one correctly rounded division by an exact power of ten. Returns the
 // position after the number, or nullptr when the general reader must decide.
-const char *read_plain_length(const char *p, const char *line_end, const char *end,
-                              double &length) {
+[[maybe_unused]] const char *read_plain_length(const char *p, const char *line_end, const char *end,
+                                               double &length) {
   std::uint64_t word = load_line_word8(p, line_end, end);
   unsigned int_digits = leading_digit_count(word);
   const char *q = p + int_digits;
