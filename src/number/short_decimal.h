@@ -22,12 +22,25 @@ inline constexpr double fraction_scale[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
 // Largest mantissa whose double is exact: 2^53.
 inline constexpr std::uint64_t exact_mantissa_limit = std::uint64_t{1} << 53;
 
+// Appends digits one at a time, as within 8 bytes of the end, where no word is loaded.
+inline const char *append_digits_bytewise(const char *p, const char *end, std::uint64_t &mantissa,
+                                          unsigned &digit_count) {
+  for (; p < end && is_digit(*p); ++p) {
+    if (++digit_count >= 19)
+      return nullptr;
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  }
+  return p;
+}
+
 // Appends the digit run at p to mantissa, 8 digits per step, counting them in digit_count.
 // Returns the position after the run, or nullptr once the count would reach 19 (where the
 // mantissa could overflow 64 bits).
 inline const char *append_digit_run(const char *p, const char *end, std::uint64_t &mantissa,
                                     unsigned &digit_count) {
   for (;;) {
+    if (bytes_left(p, end) < 8)
+      return append_digits_bytewise(p, end, mantissa, digit_count);
     std::uint64_t word = load_word8(p, end);
     unsigned k = leading_digit_count(word);
     if (k == 0)
@@ -35,7 +48,7 @@ inline const char *append_digit_run(const char *p, const char *end, std::uint64_
     digit_count += k;
     if (digit_count >= 19)
       return nullptr;
-    mantissa = mantissa * chunk_scale[k] + combine_eight_digits(word, k);
+    mantissa = mantissa * chunk_scale[k] + combine_digits(word, k);
     p += k;
     if (k < 8)
       return p;
@@ -71,21 +84,37 @@ inline const char *scan_short_decimal(const char *p, const char *end, double &ou
   return p;
 }
 
+// The 1 to 8 digits at p: their count (0 when there are more than 8) and value. Within 9
+// bytes of the end they are read one at a time.
+struct ShortRun {
+  unsigned count;
+  std::uint32_t value;
+};
+
+inline ShortRun read_short_run(const char *p, const char *end) {
+  if (bytes_left(p, end) < 9) {
+    ShortRun run{0, 0};
+    for (; p + run.count < end && is_digit(p[run.count]); ++run.count)
+      run.value = run.value * 10 + static_cast<unsigned>(p[run.count] - '0');
+    return run; // fewer than 9 bytes hold at most 8 digits
+  }
+  std::uint64_t word = load_word8(p, end);
+  unsigned k = leading_digit_count(word);
+  if (k == 8 && is_digit(p[8]))
+    return {0, 0};
+  return {k, k == 0 ? 0 : static_cast<std::uint32_t>(combine_digits(word, k))};
+}
+
 // [-] 1 to 8 digits, not followed by a ninth digit, '.', 'e' or 'E': the integer rounded to
 // float by the conversion instruction (ties to even above 2^24).
 inline const char *scan_short_integer(const char *p, const char *end, float &out) {
   bool negative = p < end && *p == '-';
   const char *digits = p + negative;
-  std::uint64_t word = load_word8(digits, end);
-  unsigned k = leading_digit_count(word);
-  if (k == 0)
+  ShortRun run = read_short_run(digits, end);
+  const char *after = digits + run.count;
+  if (run.count == 0 || (after < end && (*after == '.' || (*after | 0x20) == 'e')))
     return nullptr;
-  const char *after = digits + k;
-  if (after < end && ((*after >= '0' && *after <= '9') || *after == '.' || (*after | 0x20) == 'e'))
-    return nullptr;
-  std::uint32_t integer = k <= 4 ? combine_four_digits(static_cast<std::uint32_t>(word), k)
-                                 : static_cast<std::uint32_t>(combine_eight_digits(word, k));
-  float value = static_cast<float>(static_cast<std::int32_t>(integer));
+  float value = static_cast<float>(static_cast<std::int32_t>(run.value));
   out = negative ? -value : value;
   return after;
 }

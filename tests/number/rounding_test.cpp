@@ -250,11 +250,11 @@ void write_digits(char *text, std::uint32_t value, int width) {
 }
 
 // Every integer of one to seven digits, leading zeros included, every third one negative, at
-// the end of the buffer and before a separator: the fast paths take each one (they do not
+// the end of the buffer (read byte by byte) and inside a line (read as words): the fast paths take each one (they do not
 // decline) and give it exactly, and so do both builds' scanners.
 TEST(Rounding, EveryIntegerOfUpToSevenDigitsTakesTheFastPathsExactly) {
   GuardedTail tail;
-  char text[16];
+  char text[24];
   for (int width = 1; width <= 7; ++width) {
     std::uint32_t limit = 1;
     for (int i = 0; i < width; ++i)
@@ -263,10 +263,10 @@ TEST(Rounding, EveryIntegerOfUpToSevenDigitsTakesTheFastPathsExactly) {
       bool negative = n % 3 == 0;
       text[0] = '-';
       write_digits(text + 1, n, width);
-      text[width + 1] = ',';
+      std::memcpy(text + width + 1, ",12345678", 9); // enough for the word-wide reads
       std::size_t length = static_cast<std::size_t>(width) + 1;
       std::string_view numbers[] = {{text + !negative, length - !negative},
-                                    {text + !negative, length + 1 - !negative}};
+                                    {text + !negative, length + 9 - !negative}};
       double exact = negative ? -static_cast<double>(n) : static_cast<double>(n);
       for (std::uint32_t place = 0; place < 2; ++place) {
         std::string_view number = numbers[place];
