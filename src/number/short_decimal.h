@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "number/digit_words.h"
 #include "text/block_load.h"
@@ -55,33 +56,82 @@ inline const char *append_digit_run(const char *p, const char *end, std::uint64_
   }
 }
 
-// [sign] digits [. digits], at most 18 digits in all, mantissa at most 2^53, no exponent.
-// Both operands of the division are exact, so the quotient is the correctly rounded value.
-inline const char *scan_short_decimal(const char *p, const char *end, double &out) {
+// A decimal the fast paths convert exactly: [sign] digits [. digits], at most 18 digits in
+// all, mantissa at most 2^53, no exponent. end is nullptr when the text is not of that form.
+struct ShortDecimal {
+  const char *end;
+  std::uint64_t mantissa;
+  unsigned fraction_digits;
+  bool negative;
+};
+
+inline ShortDecimal read_short_decimal(const char *p, const char *end) {
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) {
     negative = *p == '-';
     ++p;
   }
-  std::uint64_t mantissa = 0;
+  std::uint64_t mantissa = 0; // kept out of the result until the end, so it stays in a register
   unsigned digit_count = 0;
   p = append_digit_run(p, end, mantissa, digit_count);
   if (p == nullptr)
-    return nullptr;
+    return {nullptr, 0, 0, false};
   unsigned integer_digits = digit_count;
   if (p < end && *p == '.') {
     p = append_digit_run(p + 1, end, mantissa, digit_count);
     if (p == nullptr)
-      return nullptr;
+      return {nullptr, 0, 0, false};
   }
   // 0x20 folds 'E' onto 'e' and nothing else onto it.
   if (digit_count == 0 || mantissa > exact_mantissa_limit || (p < end && (*p | 0x20) == 'e'))
+    return {nullptr, 0, 0, false};
+  return {p, mantissa, digit_count - integer_digits, negative};
+}
+
+// |value| correctly rounded: both operands of the division are exact doubles.
+inline double short_decimal_magnitude(const ShortDecimal &decimal) {
+  double value = static_cast<double>(decimal.mantissa);
+  return decimal.fraction_digits == 0 ? value : value / fraction_scale[decimal.fraction_digits];
+}
+
+inline const char *scan_short_decimal(const char *p, const char *end, double &out) {
+  ShortDecimal decimal = read_short_decimal(p, end);
+  if (decimal.end != nullptr) {
+    double value = short_decimal_magnitude(decimal);
+    out = decimal.negative ? -value : value;
+  }
+  return decimal.end;
+}
+
+// True when a double in float's normal range lies exactly halfway between two floats: of its
+// 52 stored mantissa bits, the 29 that float drops read 1 followed by 28 zeros.
+inline bool is_float_midpoint(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  constexpr std::uint64_t dropped_bits = (std::uint64_t{1} << 29) - 1;
+  return (bits & dropped_bits) == std::uint64_t{1} << 28;
+}
+
+// A short decimal as float. Rounding is monotonic and every float midpoint is a double, so the
+// correctly rounded double lies on the same side of each midpoint as the text: rounding it to
+// float gives the text's correctly rounded float, unless it is itself a midpoint (then the text
+// may lie on either side, and the path declines). An integer is rounded to float directly. The
+// smallest nonzero magnitude here, 10^-18, is far inside float's normal range.
+inline const char *scan_short_decimal_float(const char *p, const char *end, float &out) {
+  ShortDecimal decimal = read_short_decimal(p, end);
+  if (decimal.end == nullptr)
     return nullptr;
-  double value = static_cast<double>(mantissa);
-  if (digit_count != integer_digits)
-    value /= fraction_scale[digit_count - integer_digits];
-  out = negative ? -value : value;
-  return p;
+  float rounded;
+  if (decimal.fraction_digits == 0) {
+    rounded = static_cast<float>(static_cast<std::int64_t>(decimal.mantissa));
+  } else {
+    double value = short_decimal_magnitude(decimal);
+    if (is_float_midpoint(value))
+      return nullptr;
+    rounded = static_cast<float>(value);
+  }
+  out = decimal.negative ? -rounded : rounded;
+  return decimal.end;
 }
 
 // The 1 to 8 digits at p: their count (0 when there are more than 8) and value. Within 9
