@@ -41,11 +41,15 @@ constexpr const char *words[] = {
 };
 // UTF-8 titles: CJK, accented Latin and a full-width space.
 constexpr const char *unicode_words[] = {
-    "\xe6\x98\x9f\xe7\xa9\xba", "\xe3\x81\x8d\xe3\x82\x89\xe3\x82\x81\xe3\x81\x8f",
-    "caf\xc3\xa9", "\xe5\xa4\x9c\xe6\x98\x8e\xe3\x81\x91", "na\xc3\xafve",
-    "\xe3\x80\x80\xe9\x9f\xb3", "\xed\x95\x98\xeb\x8a\x98",
+    "\xe6\x98\x9f\xe7\xa9\xba",
+    "\xe3\x81\x8d\xe3\x82\x89\xe3\x82\x81\xe3\x81\x8f",
+    "caf\xc3\xa9",
+    "\xe5\xa4\x9c\xe6\x98\x8e\xe3\x81\x91",
+    "na\xc3\xafve",
+    "\xe3\x80\x80\xe9\x9f\xb3",
+    "\xed\x95\x98\xeb\x8a\x98",
 };
-constexpr const char *sample_fields[] = {"0:0:0:0:", "0:0:0:0:", "0:0:0:0:", "1:0:0:0:",
+constexpr const char *sample_fields[] = {"0:0:0:0:", "0:0:0:0:", "0:0:0:0:",  "1:0:0:0:",
                                          "2:0:0:0:", "0:2:0:0:", "1:2:0:70:", "0:0:0:0:hit.wav"};
 constexpr const char *junk_lines[] = {
     "",
@@ -80,9 +84,9 @@ struct Profile {
   int timing_points = 100;
   int storyboard_sprites = 0;
   int breaks = 2;
-  bool fractional = false;     // fractional coordinates and path points
-  bool curve_changes = false;  // curve-change items and degrees in slider paths
-  bool modern_fields = true;   // hit samples, edge fields, eight timing-point fields
+  bool fractional = false;    // fractional coordinates and path points
+  bool curve_changes = false; // curve-change items and degrees in slider paths
+  bool modern_fields = true;  // hit samples, edge fields, eight timing-point fields
   bool editor = true;
   bool colours = true;
 };
@@ -144,8 +148,8 @@ public:
   // Fixed notation with at most `decimals` fraction digits, trailing zeros dropped; never "-0".
   static std::string format_real(double v, int decimals) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed,
-                                decimals);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
     char *end = result.ptr;
     if (std::memchr(buffer, '.', static_cast<std::size_t>(end - buffer)) != nullptr) {
       while (end[-1] == '0')
@@ -159,8 +163,7 @@ public:
   // Fifteen significant digits, as editors write beat and pixel lengths.
   static std::string format_significant(double v) {
     char buffer[64];
-    auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
     return std::string(buffer, result.ptr);
   }
 
@@ -320,8 +323,7 @@ private:
     if (p_.version >= 10)
       setting("ArtistUnicode", phrase(1, 2, true), true);
     setting("Creator", rng_.pick(words), true);
-    static constexpr const char *names[] = {"Easy", "Normal", "Hard", "Insane", "Expert",
-                                            "Extra"};
+    static constexpr const char *names[] = {"Easy", "Normal", "Hard", "Insane", "Expert", "Extra"};
     setting("Version", rng_.pick(names), true);
     if (p_.version >= 10) {
       setting("Source", rng_.chance(0.5) ? phrase(1, 3, false) : "", true);
@@ -340,16 +342,16 @@ private:
     setting_real("OverallDifficulty", rng_.between(0, 20) * 0.5, 1);
     if (p_.version >= 8)
       setting_real("ApproachRate", rng_.between(0, 20) * 0.5, 1);
-    static constexpr const char *multipliers[] = {"1", "1.4", "1.6", "1.8", "2", "2.4",
-                                                  "0.999999999999999"};
+    static constexpr const char *multipliers[] = {
+        "1", "1.4", "1.6", "1.8", "2", "2.4", "0.999999999999999"};
     setting("SliderMultiplier", rng_.pick(multipliers), false);
     setting("SliderTickRate", rng_.chance(0.8) ? "1" : "2", false);
     w_.jput("}");
     section_end();
   }
 
-  void file_event(std::string_view type, int time, std::string_view name,
-                  std::string_view json_key, bool trailing) {
+  void file_event(std::string_view type, int time, std::string_view name, std::string_view json_key,
+                  bool trailing) {
     w_.put(type);
     w_.put(',');
     w_.put_int(time);
@@ -498,13 +500,13 @@ private:
         static constexpr double velocities[] = {0.5, 0.75, 0.8, 0.9, 1.0, 1.1, 1.2, 1.5, 2.0};
         beat = Writer::format_significant(-100.0 / rng_.pick(velocities));
       }
-      std::string t = p_.fractional && rng_.chance(0.3) ? std::string(Writer::format_real(time, 3))
-                                                        : std::string(Writer::format_int(
-                                                              std::int64_t(time)));
+      std::string t = p_.fractional && rng_.chance(0.3)
+                          ? std::string(Writer::format_real(time, 3))
+                          : std::string(Writer::format_int(std::int64_t(time)));
       int fields = !p_.modern_fields ? (p_.version < 5 ? 2 : 6) : 8;
-      std::int64_t values[6] = {rng_.between(3, 7) == 7 ? 3 : 4, rng_.between(1, 3),
-                                rng_.between(0, 2), rng_.between(40, 100),
-                                uninherited ? 1 : 0, rng_.chance(0.1) ? 1 : 0};
+      std::int64_t values[6] = {
+          rng_.between(3, 7) == 7 ? 3 : 4, rng_.between(1, 3),  rng_.between(0, 2),
+          rng_.between(40, 100),           uninherited ? 1 : 0, rng_.chance(0.1) ? 1 : 0};
       w_.put(t);
       w_.put(',');
       w_.put(beat);
@@ -745,9 +747,8 @@ private:
     }
     w_.jput("]");
     int slides = rng_.chance(0.8) ? 1 : rng_.between(2, 4);
-    std::string length = rng_.chance(0.5)
-                             ? std::string(Writer::format_int(rng_.between(20, 400)))
-                             : Writer::format_significant(rng_.uniform(20, 400));
+    std::string length = rng_.chance(0.5) ? std::string(Writer::format_int(rng_.between(20, 400)))
+                                          : Writer::format_significant(rng_.uniform(20, 400));
     w_.put(',');
     w_.put_int(slides);
     w_.put(',');
@@ -917,8 +918,8 @@ std::string make_long_line_map(std::size_t line_bytes) {
 }
 
 std::string make_empty_lines_map(std::size_t line_count) {
-  static constexpr const char *sections[] = {"[General]", "[Editor]",       "[Metadata]",
-                                             "[Difficulty]", "[Events]",   "[TimingPoints]",
+  static constexpr const char *sections[] = {"[General]",    "[Editor]",    "[Metadata]",
+                                             "[Difficulty]", "[Events]",    "[TimingPoints]",
                                              "[Colours]",    "[HitObjects]"};
   std::string s = "qel file format v14\n";
   for (const char *section : sections) {

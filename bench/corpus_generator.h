@@ -21,8 +21,8 @@ enum class MapKind {
 };
 
 inline constexpr MapKind all_map_kinds[] = {
-    MapKind::modern,       MapKind::storyboard,    MapKind::marathon, MapKind::key_mode,
-    MapKind::old_version,  MapKind::curve_changes, MapKind::messy,
+    MapKind::modern,      MapKind::storyboard,    MapKind::marathon, MapKind::key_mode,
+    MapKind::old_version, MapKind::curve_changes, MapKind::messy,
 };
 
 const char *map_kind_name(MapKind kind);
@@ -53,7 +53,7 @@ std::vector<GeneratedMap> generate_corpus(std::uint64_t seed, std::uint64_t targ
 // Inputs whose cost must stay linear in their size.
 // One line of line_bytes in each of [Metadata], [Events], [TimingPoints] and [HitObjects].
 std::string make_long_line_map(std::size_t line_bytes);
-std::string make_empty_lines_map(std::size_t line_count);  // empty lines in every section
+std::string make_empty_lines_map(std::size_t line_count); // empty lines in every section
 std::string make_bracket_lines_map(std::size_t line_count, bool in_unknown_section);
 std::string make_long_slider_map(std::size_t point_count); // one slider with that many points
 

@@ -12,12 +12,11 @@
 namespace {
 
 void usage() {
-  std::fprintf(stderr,
-               "usage: generate_corpus DIR [--seed N] [--megabytes N] [--json]\n"
-               "       generate_corpus DIR --kinds [--seed N] [--scale X] [--count N]\n"
-               "  The first form writes a mixed corpus of about N megabytes (default 50).\n"
-               "  The second writes N files of every kind (default 1) at the given scale;\n"
-               "  small scales make fuzzing seeds.\n");
+  std::fprintf(stderr, "usage: generate_corpus DIR [--seed N] [--megabytes N] [--json]\n"
+                       "       generate_corpus DIR --kinds [--seed N] [--scale X] [--count N]\n"
+                       "  The first form writes a mixed corpus of about N megabytes (default 50).\n"
+                       "  The second writes N files of every kind (default 1) at the given scale;\n"
+                       "  small scales make fuzzing seeds.\n");
 }
 
 bool write_file(const std::filesystem::path &path, const std::string &bytes) {
@@ -66,8 +65,8 @@ int main(int argc, char **argv) {
   std::filesystem::create_directories(dir);
   std::uint64_t files = 0, bytes = 0;
   auto save = [&](const vesk::corpus::GeneratedMap &map, std::uint64_t index) {
-    std::string name = std::string(vesk::corpus::map_kind_name(map.kind)) + "-" +
-                       std::to_string(index);
+    std::string name =
+        std::string(vesk::corpus::map_kind_name(map.kind)) + "-" + std::to_string(index);
     if (!write_file(dir / (name + ".qel"), map.text) ||
         (json && !write_file(dir / (name + ".json"), map.json))) {
       std::fprintf(stderr, "cannot write %s\n", (dir / name).c_str());

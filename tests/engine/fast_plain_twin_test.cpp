@@ -27,10 +27,17 @@ using vesk::test::GuardedBuffer;
 using vesk::test::ParseTarget;
 
 constexpr std::uint64_t section_masks[] = {
-    VESK_SECTION_ALL,          VESK_SECTION_GENERAL,       VESK_SECTION_EDITOR,
-    VESK_SECTION_METADATA,     VESK_SECTION_DIFFICULTY,    VESK_SECTION_EVENTS,
-    VESK_SECTION_TIMING_POINTS, VESK_SECTION_COLOURS,      VESK_SECTION_HIT_OBJECTS,
-    0x1FE,                     VESK_SECTION_HIT_OBJECTS | VESK_SECTION_TIMING_POINTS,
+    VESK_SECTION_ALL,
+    VESK_SECTION_GENERAL,
+    VESK_SECTION_EDITOR,
+    VESK_SECTION_METADATA,
+    VESK_SECTION_DIFFICULTY,
+    VESK_SECTION_EVENTS,
+    VESK_SECTION_TIMING_POINTS,
+    VESK_SECTION_COLOURS,
+    VESK_SECTION_HIT_OBJECTS,
+    0x1FE,
+    VESK_SECTION_HIT_OBJECTS | VESK_SECTION_TIMING_POINTS,
 };
 
 // Parses text (placed against an unreadable page) with both builds and compares. The two
@@ -53,16 +60,16 @@ void expect_twins_agree(const GuardedBuffer &input, std::uint64_t mask, const Ca
 }
 
 std::string label_of(const GeneratedMap &map, std::uint64_t mask, const char *what) {
-  return std::string(vesk::corpus::map_kind_name(map.kind)) + " seed " +
-         std::to_string(map.seed) + " mask " + std::to_string(mask) + " " + what;
+  return std::string(vesk::corpus::map_kind_name(map.kind)) + " seed " + std::to_string(map.seed) +
+         " mask " + std::to_string(mask) + " " + what;
 }
 
 // Capacities of about half of what a full parse stored: lines then find their arrays full.
 Capacities halved(const ParseTarget &full) {
   const BeatmapRecord &r = full.record;
-  return {r.breaks.count / 2,          r.combo_colours.count / 2, r.timing_points.count / 2,
-          r.hit_objects.count / 2,     r.sliders.count / 2,       r.slider_segments.count / 2,
-          r.slider_points.count / 2,   r.velocity_presets.count / 2};
+  return {r.breaks.count / 2,        r.combo_colours.count / 2,   r.timing_points.count / 2,
+          r.hit_objects.count / 2,   r.sliders.count / 2,         r.slider_segments.count / 2,
+          r.slider_points.count / 2, r.velocity_presets.count / 2};
 }
 
 class FastPlainTwins : public ::testing::TestWithParam<MapKind> {};
@@ -130,8 +137,7 @@ TEST_P(FastPlainTwins, AgreeOnEveryPrefix) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKinds, FastPlainTwins,
-                         ::testing::ValuesIn(vesk::corpus::all_map_kinds),
+INSTANTIATE_TEST_SUITE_P(AllKinds, FastPlainTwins, ::testing::ValuesIn(vesk::corpus::all_map_kinds),
                          [](const ::testing::TestParamInfo<MapKind> &info) {
                            return std::string(vesk::corpus::map_kind_name(info.param));
                          });

@@ -70,11 +70,11 @@ public:
     const ArraySlot *slots = &record.breaks;
     const ArraySlot *before = &preset_.breaks;
     const std::uint64_t *caps = &capacities_.breaks;
-    const std::vector<unsigned char> *storage[] = {&breaks_,  &colours_,  &timing_points_,
+    const std::vector<unsigned char> *storage[] = {&breaks_,      &colours_, &timing_points_,
                                                    &hit_objects_, &sliders_, &segments_,
-                                                   &points_,  &presets_};
-    static constexpr const char *names[] = {"breaks",  "combo_colours",   "timing_points",
-                                            "hit_objects", "sliders", "slider_segments",
+                                                   &points_,      &presets_};
+    static constexpr const char *names[] = {"breaks",        "combo_colours",   "timing_points",
+                                            "hit_objects",   "sliders",         "slider_segments",
                                             "slider_points", "velocity_presets"};
     for (int i = 0; i < 8; ++i) {
       if (slots[i].data != before[i].data)
@@ -219,13 +219,13 @@ inline std::string compare_parses(const ParseTarget &ta, const char *base_a, con
   if (!c.first_difference.empty())
     return c.result();
 
-  // Elements up to the common count; bytes past the count are not part of the result.
+    // Elements up to the common count; bytes past the count are not part of the result.
 #define VESK_ELEMENTS(slot, Type, compare_fields)                                                  \
-  for (std::uint64_t i = 0; i < a.slot.count && c.first_difference.empty(); ++i) {              \
-    const Type &x = ta.array<Type>(a.slot)[i];                                                   \
-    const Type &y = tb.array<Type>(b.slot)[i];                                                   \
-    compare_fields;                                                                              \
-    c.at(#slot, i);                                                                              \
+  for (std::uint64_t i = 0; i < a.slot.count && c.first_difference.empty(); ++i) {                 \
+    const Type &x = ta.array<Type>(a.slot)[i];                                                     \
+    const Type &y = tb.array<Type>(b.slot)[i];                                                     \
+    compare_fields;                                                                                \
+    c.at(#slot, i);                                                                                \
   }
 #define F(field) c.scalar(#field, x.field, y.field)
 #define S(field) c.span(#field, x.field, y.field)
@@ -242,8 +242,8 @@ inline std::string compare_parses(const ParseTarget &ta, const char *base_a, con
                  F(curve_type), F(pixel_length), S(edge_sounds), S(edge_sets)));
   // degree means something only with has_degree.
   VESK_ELEMENTS(slider_segments, PathSegment,
-                (F(curve_type), F(has_degree), (x.has_degree ? F(degree) : void()),
-                 F(first_point), F(point_count)));
+                (F(curve_type), F(has_degree), (x.has_degree ? F(degree) : void()), F(first_point),
+                 F(point_count)));
   VESK_ELEMENTS(slider_points, PathPoint, (F(x), F(y)));
   VESK_ELEMENTS(velocity_presets, double, c.scalar("value", x, y));
 #undef F
