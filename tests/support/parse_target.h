@@ -43,7 +43,16 @@ public:
   static constexpr std::size_t kGuardElements = 2;
   static constexpr unsigned char kFill = 0xA5;
 
-  ParseTarget(const Capacities &capacities, const BeatmapRecord &preset) : record(preset) {
+  ParseTarget(const Capacities &capacities, const BeatmapRecord &preset) {
+    reset(capacities, preset);
+  }
+  ParseTarget(const ParseTarget &) = delete;
+  ParseTarget &operator=(const ParseTarget &) = delete;
+
+  // Ready for another parse; the arrays keep their storage when it is large enough, so a fuzzer
+  // that reuses one target allocates nothing per run.
+  void reset(const Capacities &capacities, const BeatmapRecord &preset) {
+    record = preset;
     attach(record.breaks, breaks_, capacities.breaks, sizeof(BreakPeriod));
     attach(record.combo_colours, colours_, capacities.combo_colours, sizeof(std::uint32_t));
     attach(record.timing_points, timing_points_, capacities.timing_points, sizeof(TimingPoint));
@@ -55,8 +64,6 @@ public:
     capacities_ = capacities;
     preset_ = record;
   }
-  ParseTarget(const ParseTarget &) = delete;
-  ParseTarget &operator=(const ParseTarget &) = delete;
 
   BeatmapRecord record;
 
@@ -250,6 +257,76 @@ inline std::string compare_parses(const ParseTarget &ta, const char *base_a, con
 #undef S
 #undef VESK_ELEMENTS
   return c.result();
+}
+
+namespace detail {
+
+inline bool span_within(const TextSpan &span, const char *data, std::size_t len) {
+  if (span.length == 0)
+    return true; // an empty span's pointer means nothing
+  auto start = reinterpret_cast<std::uintptr_t>(span.data);
+  auto base = reinterpret_cast<std::uintptr_t>(data);
+  return start >= base && start - base <= len && span.length <= len - (start - base);
+}
+
+inline bool is_curve_letter(std::uint8_t c) { return c == 'B' || c == 'C' || c == 'L' || c == 'P'; }
+
+} // namespace detail
+
+// Invariants of any parse of [data, data + len): non-empty spans lie inside the input, indexes
+// between the arrays hold, and stored values keep their documented ranges. Record spans that
+// the parse did not write keep their preset, which must be empty. Empty when all holds.
+inline std::string check_consistency(const ParseTarget &t, const char *data, std::size_t len) {
+  const BeatmapRecord &r = t.record;
+  const TextSpan *record_spans[] = {
+      &r.audio_filename,  &r.overlay_position, &r.skin_preference, &r.bookmarks,
+      &r.title,           &r.title_unicode,    &r.artist,          &r.artist_unicode,
+      &r.creator,         &r.version,          &r.source,          &r.tags,
+      &r.background_file, &r.video_file};
+  for (const TextSpan *span : record_spans)
+    if (!detail::span_within(*span, data, len))
+      return "a record span lies outside the input";
+  for (std::uint64_t i = 0; i < r.breaks.count; ++i) {
+    const BreakPeriod &b = t.array<BreakPeriod>(r.breaks)[i];
+    if (!(b.end_time >= b.start_time))
+      return "breaks[" + std::to_string(i) + "] ends before it starts";
+  }
+  for (std::uint64_t i = 0; i < r.combo_colours.count; ++i)
+    if (t.array<std::uint32_t>(r.combo_colours)[i] > 0xFFFFFFu)
+      return "combo_colours[" + std::to_string(i) + "] has a top byte";
+  for (std::uint64_t i = 0; i < r.timing_points.count; ++i)
+    if (t.array<TimingPoint>(r.timing_points)[i].sample_set > 3)
+      return "timing_points[" + std::to_string(i) + "] has a sample set above 3";
+  for (std::uint64_t i = 0; i < r.hit_objects.count; ++i) {
+    const HitObject &h = t.array<HitObject>(r.hit_objects)[i];
+    std::string where = "hit_objects[" + std::to_string(i) + "]";
+    if (!detail::span_within(h.hit_sample, data, len))
+      return where + ".hit_sample lies outside the input";
+    if (h.slider_index < -1 ||
+        (h.slider_index >= 0 && std::uint64_t(h.slider_index) >= r.sliders.count))
+      return where + ".slider_index out of range";
+    if (h.combo_skip > 7)
+      return where + ".combo_skip above 7";
+  }
+  for (std::uint64_t i = 0; i < r.sliders.count; ++i) {
+    const SliderRecord &s = t.array<SliderRecord>(r.sliders)[i];
+    std::string where = "sliders[" + std::to_string(i) + "]";
+    if (std::uint64_t(s.first_point) + s.point_count > r.slider_points.count)
+      return where + " points out of range";
+    if (std::uint64_t(s.first_segment) + s.segment_count > r.slider_segments.count)
+      return where + " segments out of range";
+    if (!detail::is_curve_letter(s.curve_type))
+      return where + ".curve_type is not a curve letter";
+    if (s.repeats < 1 || !(s.pixel_length >= 0))
+      return where + " has repeats below 1 or a negative length";
+    if (!detail::span_within(s.edge_sounds, data, len) ||
+        !detail::span_within(s.edge_sets, data, len))
+      return where + " has an edge span outside the input";
+  }
+  for (std::uint64_t i = 0; i < r.slider_segments.count; ++i)
+    if (!detail::is_curve_letter(t.array<PathSegment>(r.slider_segments)[i].curve_type))
+      return "slider_segments[" + std::to_string(i) + "].curve_type is not a curve letter";
+  return {};
 }
 
 // Host defaults of a typical caller; tests vary them.
