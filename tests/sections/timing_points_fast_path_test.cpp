@@ -280,5 +280,55 @@ TEST(TimingPointFastPath, SectionsAgreeWithThePlainBuild) {
   }
 }
 
+// Random lines over the bytes that matter to either reader, lengths around the 64-byte window:
+// every verdict and record of the fast build is the plain build's.
+TEST(TimingPointFastPath, RandomLinesAgreeWithThePlainBuild) {
+  const std::string alphabet = "0123456789,,,,,,.-+ \tnaNe1]/\r\n"; // no "[": no header
+  std::mt19937_64 random(42);
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    std::size_t length = random() % 90;
+    for (std::size_t k = 0; k < length; ++k)
+      text += random() % 4 == 0 ? alphabet[random() % alphabet.size()]
+                                : static_cast<char>('0' + random() % 10);
+    if (length <= 64 && random() % 4 == 0)
+      compare_readers(text.substr(text.size() - length), static_cast<std::int32_t>(i % 30));
+    text += i % 2 ? "\n" : "\r\n";
+  }
+  GuardedBuffer buffer(text);
+  ListRun fast(20000), plain(20000);
+  run_section(fast, Section::timing_points, Build::fast, buffer);
+  run_section(plain, Section::timing_points, Build::plain, buffer);
+  EXPECT_TRUE(same_results(fast, plain));
+}
+
+// A last line of every length around the 64-byte window, without a terminator, read through
+// the section loop of both builds: the window never reaches past the buffer and gives the same
+// records as the plain build.
+TEST(TimingPointFastPath, LastLineOfEveryLength) {
+  for (std::size_t length = 15; length <= 100; ++length) {
+    // Eligible up to 55 bytes: widen the fields one digit at a time; beyond, pad with blanks.
+    std::string fields[8] = {"1", "5", "4", "1", "0", "1", "1", "0"};
+    const std::size_t widths[8] = {8, 19, 4, 1, 4, 4, 4, 4}; // field 2: 18 digits and "."
+    std::size_t current = 15;
+    for (std::size_t k = 0; current < length && k < 8; ++k)
+      for (; current < length && fields[k].size() < widths[k]; ++current)
+        fields[k] += k == 1 && fields[k].size() == 8 ? '.' : '7';
+    std::string line = join({fields, fields + 8});
+    if (current < length)
+      line.insert(line.find(',') + 1, length - current, ' ');
+    for (const char *before : {"", "100,500\n"}) {
+      GuardedBuffer buffer(before + line);
+      ListRun fast(4), plain(4);
+      run_section(fast, Section::timing_points, Build::fast, buffer);
+      run_section(plain, Section::timing_points, Build::plain, buffer);
+      SCOPED_TRACE(line);
+      EXPECT_EQ(line.size(), length);
+      EXPECT_EQ(fast.count, *before ? 2u : 1u);
+      EXPECT_TRUE(same_results(fast, plain));
+    }
+  }
+}
+
 } // namespace
 } // namespace vesk::test
