@@ -93,10 +93,10 @@ typedef struct BreakPeriod {
 
 /* Element of timing_points. */
 typedef struct TimingPoint {
-  double time;        /* includes the +24 ms offset of files older than format version 5 */
-  double beat_length; /* may be negative; NaN only when uninherited is false */
-  int32_t meter;      /* default 4 */
-  uint32_t sample_set; /* 0 to 3; default 0 */
+  double time;          /* includes the +24 ms offset of files older than format version 5 */
+  double beat_length;   /* may be negative; NaN only when uninherited is false */
+  int32_t meter;        /* default 4 */
+  uint32_t sample_set;  /* 0 to 3; default 0 */
   int32_t sample_index; /* default 0 */
   int32_t volume;       /* as written, not clamped; default 100 */
   bool uninherited;     /* default true */
@@ -117,11 +117,11 @@ typedef struct HitObject {
   float y; /* likewise; 192 for a spinner */
   uint32_t type;
   uint32_t hit_sound;
-  double start_time; /* includes the +24 ms offset of files older than format version 5 */
-  double end_time;   /* circle: start_time; slider: 0; spinner and hold note: the end read */
+  double start_time;    /* includes the +24 ms offset of files older than format version 5 */
+  double end_time;      /* circle: start_time; slider: 0; spinner and hold note: the end read */
   int32_t slider_index; /* index into sliders, or -1 */
   bool new_combo;
-  uint8_t combo_skip; /* 0 to 7 */
+  uint8_t combo_skip;  /* 0 to 7 */
   TextSpan hit_sample; /* validated, not decoded; empty when the line has none */
 } HitObject;
 
@@ -141,8 +141,8 @@ typedef struct SliderRecord {
 /* Element of slider_segments: a run of a slider's control points sharing one curve letter.
  * Written only for format versions from 128, when the path has a degree or a curve change. */
 typedef struct PathSegment {
-  uint8_t curve_type;  /* 'B', 'C', 'L' or 'P' */
-  uint32_t degree;     /* meaningful only when has_degree */
+  uint8_t curve_type; /* 'B', 'C', 'L' or 'P' */
+  uint32_t degree;    /* meaningful only when has_degree */
   bool has_degree;
   uint32_t first_point; /* counted from the slider's first point */
   uint32_t point_count; /* neighbouring segments share their joining point */
@@ -196,15 +196,15 @@ typedef struct BeatmapRecord {
   double slider_tick_rate;
   TextSpan background_file;
   TextSpan video_file;
-  ArraySlot breaks;          /* BreakPeriod */
-  ArraySlot combo_colours;   /* uint32_t, 0x00RRGGBB */
-  ArraySlot timing_points;   /* TimingPoint */
-  ArraySlot hit_objects;     /* HitObject */
-  ArraySlot sliders;         /* SliderRecord */
-  ArraySlot slider_segments; /* PathSegment */
-  ArraySlot slider_points;   /* PathPoint */
-  ArraySlot velocity_presets; /* double; 0.75, 1, 1.5 by default (needs a capacity of 3) */
-  uint8_t reserved[48];       /* never read or written by the library */
+  ArraySlot breaks;                   /* BreakPeriod */
+  ArraySlot combo_colours;            /* uint32_t, 0x00RRGGBB */
+  ArraySlot timing_points;            /* TimingPoint */
+  ArraySlot hit_objects;              /* HitObject */
+  ArraySlot sliders;                  /* SliderRecord */
+  ArraySlot slider_segments;          /* PathSegment */
+  ArraySlot slider_points;            /* PathPoint */
+  ArraySlot velocity_presets;         /* double; 0.75, 1, 1.5 by default (needs a capacity of 3) */
+  uint8_t reserved[48];               /* never read or written by the library */
   int32_t fast_path_hit_object_count; /* hit-object lines read by the vector fast path */
   int32_t slow_path_hit_object_count; /* hit-object lines read by the general reader */
   int32_t invalid_value_count; /* rejected values and lines, and lines that found an array full */

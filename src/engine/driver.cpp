@@ -1,10 +1,164 @@
 #include "engine/driver.h"
 
+#include "engine/driver_state.h"
+#include "engine/preamble.h"
+#include "hitobjects/hit_objects.h"
+#include "sections/colours.h"
+#include "sections/difficulty_section.h"
+#include "sections/editor_section.h"
+#include "sections/events.h"
+#include "sections/general_section.h"
+#include "sections/metadata_section.h"
+#include "sections/timing_points.h"
+#include "text/keyword_tables.h"
+#include "text/line_scanner.h"
+
 namespace vesk {
 inline namespace VESK_VARIANT {
 
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask) {
-  (void)data, (void)len, (void)record, (void)mask;
+namespace {
+
+// Every header that section_table does not know.
+constexpr std::uint32_t unknown_section = 9;
+// Bits 1 to 8 of the mask: the sections that have a reader.
+constexpr std::uint64_t known_section_bits = 0x1FE;
+constexpr std::uint64_t editor_bit = std::uint64_t{1} << 2;
+// Files older than this format version have their times shifted by old_file_time_offset.
+constexpr std::int32_t first_unshifted_version = 5;
+constexpr std::int32_t old_file_time_offset = 24;
+
+constexpr double default_velocity_presets[] = {0.75, 1.0, 1.5};
+constexpr std::uint64_t default_velocity_preset_count = 3;
+
+// The per-call state that the sections share; nothing of it outlives parse_beatmap.
+struct DriverState {
+  std::uint32_t remaining_sections = 0;
+  std::int32_t time_offset = 0;
+  std::uint64_t break_count = 0;
+  std::uint64_t colour_count = 0;
+  std::uint64_t timing_point_count = 0;
+  HitObjectCounts hit_object_counts;
+  bool velocity_presets_seen = false;
+  std::uint64_t velocity_preset_count = 0;
+  PendingApproachRate pending_approach_rate;
+};
+
+// The whole header line, brackets and trailing blanks included, is the key.
+std::uint32_t section_id(const Line &header) {
+  const auto *entry = find_keyword(section_table, header.start, header.length);
+  return entry != nullptr ? entry->value : unknown_section;
+}
+
+// Reads the section whose body starts at begin; returns the next header line's start, or end.
+const char *read_section(std::uint32_t id, const char *begin, const char *end,
+                         BeatmapRecord &record, DriverState &state) {
+  switch (id) {
+  case 1:
+    return read_general_section(begin, end, record);
+  case 2:
+    return read_editor_section(
+        begin, end,
+        EditorContext{state.velocity_presets_seen, record, state.velocity_preset_count});
+  case 3:
+    return read_metadata_section(begin, end, record);
+  case 4:
+    return read_difficulty_section(begin, end,
+                                   DifficultyContext{state.pending_approach_rate, record});
+  case 5:
+    return parse_events_section(record, state.break_count, begin, end, state.time_offset);
+  case 6:
+    return parse_timing_points_section(record, state.timing_point_count, begin, end,
+                                       state.time_offset);
+  case 7:
+    return parse_colours_section(begin, end, record, state.colour_count);
+  case 8: {
+    const HitObjectScanConstants constants = make_hit_object_scan_constants();
+    return parse_hit_objects_section(record, state.hit_object_counts, begin, end, constants,
+                                     state.time_offset);
+  }
+  default:
+    return skip_to_next_header(begin, end);
+  }
+}
+
+// Walks the sections from the first header line at pos; stops early at the first header that
+// is not asked for once every requested section has been read.
+void read_sections(const char *pos, const char *end, BeatmapRecord &record, std::uint64_t mask,
+                   DriverState &state) {
+  while (pos < end) {
+    Line header = next_line(pos, end);
+    std::uint32_t id = section_id(header);
+    if ((mask >> id) & 1) {
+      state.remaining_sections &= ~(std::uint32_t{1} << id);
+      pos = read_section(id, header.next, end, record, state);
+    } else if (state.remaining_sections == 0) {
+      return;
+    } else {
+      pos = skip_to_next_header(header.next, end);
+    }
+  }
+}
+
+// Comparisons that are false for NaN leave a NaN as it is, and -0.0 is not below 0.0.
+void clamp_circle_size(BeatmapRecord &record) {
+  const bool wide_range = record.mode == 3;
+  const double lo = wide_range ? 1.0 : 0.0;
+  const double hi = wide_range ? 18.0 : 10.0;
+  const double size = record.circle_size;
+  const double capped = size > hi ? hi : size;
+  record.circle_size = lo > size ? lo : capped;
+}
+
+// The defaults need room for all three values; a smaller array is left untouched.
+std::uint64_t finish_velocity_presets(BeatmapRecord &record, std::uint64_t mask,
+                                      const DriverState &state) {
+  if ((mask & editor_bit) == 0 || state.velocity_presets_seen ||
+      record.velocity_presets.count < default_velocity_preset_count)
+    return state.velocity_preset_count;
+  double *presets = static_cast<double *>(record.velocity_presets.data);
+  for (std::uint64_t i = 0; i < default_velocity_preset_count; ++i)
+    presets[i] = default_velocity_presets[i];
+  return default_velocity_preset_count;
+}
+
+void write_counts(BeatmapRecord &record, const DriverState &state,
+                  std::uint64_t velocity_preset_count) {
+  record.breaks.count = state.break_count;
+  record.combo_colours.count = state.colour_count;
+  record.timing_points.count = state.timing_point_count;
+  record.hit_objects.count = state.hit_object_counts.hit_objects;
+  record.sliders.count = state.hit_object_counts.sliders;
+  record.slider_segments.count = state.hit_object_counts.slider_segments;
+  record.slider_points.count = state.hit_object_counts.slider_points;
+  record.velocity_presets.count = velocity_preset_count;
+}
+
+} // namespace
+
+void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record_pointer,
+                   std::uint64_t mask) {
+  BeatmapRecord &record = *record_pointer;
+  DriverState state;
+  if (len == 0) {
+    // Nothing is read, not even data: only the velocity-preset default and the counts.
+    write_counts(record, state, finish_velocity_presets(record, mask, state));
+    return;
+  }
+  const char *end = data + len;
+  const char *start = data;
+  if (len >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
+      static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF)
+    start = data + 3;
+
+  const char *pos = read_preamble(start, end, record);
+  state.time_offset = record.format_version < first_unshifted_version ? old_file_time_offset : 0;
+  state.remaining_sections = static_cast<std::uint32_t>(mask & known_section_bits);
+  read_sections(pos, end, record, mask, state);
+
+  record.approach_rate = state.pending_approach_rate.present ? state.pending_approach_rate.value
+                                                             : record.overall_difficulty;
+  clamp_circle_size(record);
+  write_counts(record, state, finish_velocity_presets(record, mask, state));
 }
 
 namespace {

@@ -28,9 +28,9 @@ inline unsigned leading_digit_count(std::uint64_t word) {
 inline std::uint64_t combine_eight_digits(std::uint64_t word, unsigned k) {
   word &= 0x0F0F0F0F0F0F0F0F;
   word <<= 8 * (8 - k);
-  word = ((word * 2561) >> 8) & 0x00FF00FF00FF00FF;       // 10 * 256 + 1: digit pairs
-  word = ((word * 6553601) >> 16) & 0x0000FFFF0000FFFF;   // 100 * 65536 + 1: groups of four
-  return (word * 42949672960001) >> 32;                   // 10000 * 2^32 + 1: all eight
+  word = ((word * 2561) >> 8) & 0x00FF00FF00FF00FF;     // 10 * 256 + 1: digit pairs
+  word = ((word * 6553601) >> 16) & 0x0000FFFF0000FFFF; // 100 * 65536 + 1: groups of four
+  return (word * 42949672960001) >> 32;                 // 10000 * 2^32 + 1: all eight
 }
 
 // Value of the first n digits of a 4-byte word (1 <= n <= 4), first digit most significant.

@@ -2,6 +2,7 @@
 // The key and event tables live beside their handlers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -18,12 +19,17 @@ inline constexpr IdEntry section_names[] = {
     {"[Events]", 5},  {"[TimingPoints]", 6}, {"[Colours]", 7},  {"[HitObjects]", 8},
 };
 inline constexpr auto section_table = make_keyword_table(section_names);
+// The slot layout that the entry order above must produce.
+static_assert(section_table.slots ==
+              std::array<std::uint64_t, 16>{0, 0, 2, 0, 0, 0, 3, 4, 5, 0, 6, 0, 8, 1, 7, 0});
+static_assert(section_table.max_key_length == 14);
 
 inline constexpr IdEntry countdown_names[] = {
     {"None", 0}, {"Normal", 1}, {"HalfSpeed", 2}, {"DoubleSpeed", 3}};
 inline constexpr auto countdown_values = make_keyword_table(countdown_names);
 
-inline constexpr IdEntry sample_set_names[] = {{"None", 0}, {"Normal", 1}, {"Soft", 2}, {"Drum", 3}};
+inline constexpr IdEntry sample_set_names[] = {
+    {"None", 0}, {"Normal", 1}, {"Soft", 2}, {"Drum", 3}};
 inline constexpr auto sample_set_values = make_keyword_table(sample_set_names);
 
 using ValueTable = KeywordTable<std::uint32_t, 4>;

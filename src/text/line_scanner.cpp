@@ -14,11 +14,16 @@ bool is_header_at(const char *p, const char *end) {
   return is_header_line(line.start, line.length);
 }
 
+bool is_header_at_plain(const char *p, const char *end) {
+  Line line = next_line_plain(p, end);
+  return is_header_line(line.start, line.length);
+}
+
 } // namespace
 
 const char *skip_to_next_header_plain(const char *pos, const char *end) {
   for (const char *p = pos; p < end; ++p) {
-    if (*p == '[' && starts_line(p, pos) && is_header_at(p, end))
+    if (*p == '[' && starts_line(p, pos) && is_header_at_plain(p, end))
       return p;
   }
   return end;
@@ -28,8 +33,8 @@ const char *skip_to_next_header(const char *pos, const char *end) {
   if constexpr (!fast_paths_enabled)
     return skip_to_next_header_plain(pos, end);
   for (const char *block = pos; block < end; block += 32) {
-    std::uint32_t hits =
-        match_mask(load_block32(block, end), '[') & static_cast<std::uint32_t>(low_bits(bytes_left(block, end)));
+    std::uint32_t hits = match_mask(load_block32(block, end), '[') &
+                         static_cast<std::uint32_t>(low_bits(bytes_left(block, end)));
     while (hits != 0) {
       const char *p = block + __builtin_ctz(hits);
       if (starts_line(p, pos) && is_header_at(p, end))

@@ -18,8 +18,8 @@ public:
     std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     std::size_t data_pages = (size_ + page - 1) / page;
     mapping_size_ = (data_pages + 1) * page;
-    void *mapping = mmap(nullptr, mapping_size_, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *mapping =
+        mmap(nullptr, mapping_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED)
       std::abort();
     mapping_ = static_cast<char *>(mapping);
