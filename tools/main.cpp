@@ -64,6 +64,10 @@ void add_check(CLI::App &app, CommandLine &line) {
   check->add_flag("--no-progress", line.no_progress, "never draw the progress bar");
 }
 
+void add_version(CLI::App &app) {
+  app.add_subcommand("version", "print the tool's version and the engine library it loads");
+}
+
 int run_check_command(const EngineDescriptor &engine, CommandLine &line) {
   line.check.progress = !line.no_progress && interactive_terminal();
   Console console;
@@ -83,7 +87,7 @@ int run_check_command(const EngineDescriptor &engine, CommandLine &line) {
 }
 
 int run(CLI::App &app, CommandLine &line) {
-  std::uint64_t mask = 0;
+  std::uint64_t mask = all_sections_mask;
   try {
     mask = section_mask_from_names(line.sections);
   } catch (const std::invalid_argument &error) {
@@ -100,6 +104,11 @@ int run(CLI::App &app, CommandLine &line) {
   } catch (const EngineLoadError &error) {
     std::cerr << "vesk: " << error.what() << '\n';
     return exit_library_error;
+  }
+  if (app.got_subcommand("version")) {
+    std::cout << "vesk " << VESK_VERSION << "\nengine " << library->path() << " (ABI "
+              << library->engine().abi_version << ")\n";
+    return exit_ok;
   }
   if (app.got_subcommand("inspect")) {
     line.inspect.mask = mask;
@@ -124,6 +133,7 @@ int main(int argc, char **argv) {
                  "engine library to load (else $VESK_ENGINE_LIBRARY, else next to vesk)");
   add_inspect(app, line);
   add_check(app, line);
+  add_version(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &error) {
