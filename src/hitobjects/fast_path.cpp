@@ -1,12 +1,141 @@
 #include "hitobjects/fast_path.h"
 
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "hitobjects/pattern_table.h"
+#include "hitobjects/window_masks.h"
+#include "number/digit_words.h"
+#include "text/block_load.h"
+
 namespace vesk {
 inline namespace VESK_VARIANT {
+namespace {
+
+// Byte weights of the first multiply-add (pairs of image bytes into 16-bit values): 0, 100,
+// 10, 1 for the three 3-digit slots, 0, 0, 10, 1 for the 2-digit slots (hit sound, its split
+// units digit, the time's first two digits), 10, 1 for the time's last eight digits.
+alignas(32) constexpr std::int8_t image_byte_weights[32] = {
+    0, 100, 10, 1, 0, 100, 10, 1, 0,  100, 10, 1, 0,  0, 10, 1,
+    0, 0,   10, 1, 0, 0,   10, 1, 10, 1,   10, 1, 10, 1, 10, 1};
+
+// Word weights of the second multiply-add (pairs of words into L0 to L7): plain sums, then
+// 100, 1 to join the time's digit pairs into two 4-digit groups.
+alignas(32) constexpr std::int16_t image_word_weights[16] = {1, 1, 1, 1, 1,   1, 1,   1,
+                                                             1, 1, 1, 1, 100, 1, 100, 1};
+
+// '256,192,12345,1,0' and '256,192,123456,1,0', the shapes of most lines in a typical file:
+// non-digits at 3, 7, 13, 15, 17 (commas at the first four), and the same with a longer time.
+constexpr std::uint32_t shape_504_non_digits = 0x2A088, shape_504_commas = 0xA088;
+constexpr std::uint32_t shape_510_non_digits = 0x54088, shape_510_commas = 0x14088;
+
+struct Shape {
+  unsigned index;         // pattern index
+  unsigned end_of_fields; // p4: the byte after the hit-sound field
+};
+
+// Reads the field lengths from the positions p0 to p4 of the first five non-digits. p0 to p3
+// are packed as 16-bit lanes of d, low lane first; d - (d << 16) gives the lanes lx, ly + 1,
+// lt + 1 and lty + 1. A lane is below its minimum (1, 2, 2, 2) when subtracting the minimum
+// sets its sign bit, and above its maximum (3, 4, 11, 4) when adding 0x8000 - (maximum + 1)
+// does; lanes hold at most 32, so no carry crosses into the next lane unless one already failed.
+bool classify_general(std::uint32_t all_non_digits, std::uint32_t commas, Shape &shape) {
+  std::uint32_t non_digits = all_non_digits;
+  std::uint64_t p0 = _tzcnt_u32(non_digits);
+  non_digits = _blsr_u32(non_digits);
+  std::uint64_t p1 = _tzcnt_u32(non_digits);
+  non_digits = _blsr_u32(non_digits);
+  std::uint64_t p2 = _tzcnt_u32(non_digits);
+  non_digits = _blsr_u32(non_digits);
+  std::uint64_t p3 = _tzcnt_u32(non_digits);
+  non_digits = _blsr_u32(non_digits);
+  unsigned p4 = _tzcnt_u32(non_digits);
+
+  std::uint64_t d = p0 | p1 << 16 | p2 << 32 | p3 << 48;
+  std::uint64_t lanes = d - (d << 16);
+  std::uint64_t out_of_bounds =
+      ((lanes + 0xFFFDFFFDFFFDFFFF) | (lanes + 0x7FFB7FF47FFB7FFC)) & 0x8000800080008000;
+  unsigned sound_length = p4 - static_cast<unsigned>(p3) - 1;
+  if (out_of_bounds != 0 || sound_length - 1 > 1)
+    return false;
+  // The four separators must be commas: N and M agree on bytes 0 to p3.
+  if (((all_non_digits ^ commas) & _bzhi_u32(~0u, static_cast<unsigned>(p3) + 1)) != 0)
+    return false;
+  // The top lane of d * (60, 27, 2, 1) is 60 p0 + 27 p1 + 2 p2 + p3; twice that plus the hit
+  // sound's length is the mixed-radix index plus 317.
+  unsigned weighted = static_cast<unsigned>((d * 0x003C001B00020001) >> 48);
+  shape = {2 * weighted + sound_length - 317, p4};
+  return true;
+}
+
+// Exactly 'd:d:d:d:': ':' in every odd byte, a digit in every even one. A ':' never carries in
+// non_digit_bytes, so the even bytes are judged on their own.
+bool is_short_hit_sample(std::uint64_t word) {
+  constexpr std::uint64_t odd_bytes = 0xFF00FF00FF00FF00;
+  return (word & odd_bytes) == 0x3A003A003A003A00 && (non_digit_bytes(word) & ~odd_bytes) == 0;
+}
+
+} // namespace
 
 bool try_fast_hit_object(const char *line, std::size_t length, const char *end,
                          const HitObjectScanConstants &constants, FastHitObject &out) {
-  (void)line, (void)length, (void)end, (void)constants, (void)out;
-  return false;
+  if constexpr (!fast_paths_enabled)
+    return false;
+  __m256i window = load_block32(line, end);
+  // Beyond the line every byte counts as a non-digit and never as a comma.
+  std::uint32_t in_line = in_line_bits(length);
+  std::uint32_t non_digits = non_digit_mask(window) | ~in_line;
+  std::uint32_t commas = byte_mask(window, constants.comma_bytes) & in_line;
+
+  Shape shape;
+  if ((non_digits & 0x3FFFF) == shape_504_non_digits && (commas & 0xFFFF) == shape_504_commas)
+    shape = {504, 17};
+  else if ((non_digits & 0x7FFFF) == shape_510_non_digits && (commas & 0x1FFFF) == shape_510_commas)
+    shape = {510, 18};
+  else if (!classify_general(non_digits, commas, shape))
+    return false;
+  unsigned p4 = shape.end_of_fields;
+  if (p4 != length && ((commas >> p4) & 1) == 0)
+    return false;
+
+  const HitObjectPattern &pattern = hit_object_pattern_table[shape.index];
+  __m256i digits = _mm256_sub_epi8(window, constants.zero_bytes);
+  __m256i routed = _mm256_permutevar8x32_epi32(
+      digits, _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.dwords)));
+  __m256i image = _mm256_shuffle_epi8(
+      routed, _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.bytes)));
+  __m256i pairs = _mm256_maddubs_epi16(
+      image, _mm256_load_si256(reinterpret_cast<const __m256i *>(image_byte_weights)));
+  __m256i groups = _mm256_madd_epi16(
+      pairs, _mm256_load_si256(reinterpret_cast<const __m256i *>(image_word_weights)));
+  alignas(32) std::uint32_t values[8];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(values), groups);
+
+  // Eight digits or fewer leave values[5] at 0, so this bound only bites on 9 or 10 digits.
+  std::uint64_t time = values[5] * std::uint64_t{100000000} + values[6] * 10000u + values[7];
+  if (time > 2147483647)
+    return false;
+
+  HitObject &draft = out.draft;
+  draft = HitObject{};
+  draft.x = static_cast<float>(values[0]);
+  draft.y = static_cast<float>(values[1]);
+  draft.type = values[2];
+  draft.hit_sound = values[3] + values[4];
+  draft.start_time = static_cast<double>(time);
+  draft.slider_index = -1;
+  out.after_fields = line + p4;
+  out.complete = false;
+  if ((draft.type & 1) != 0) {
+    if (p4 == length) {
+      out.complete = true;
+    } else if (length == p4 + 9 && is_short_hit_sample(load_word8(line + p4 + 1, end))) {
+      draft.hit_sample = {line + p4 + 1, 8};
+      out.complete = true;
+    }
+  }
+  return true;
 }
 
 } // namespace VESK_VARIANT

@@ -1,16 +1,115 @@
 #include "sections/colours.h"
 
+#include <cstring>
+
+#include "number/int_fields.h"
 #include "text/line_scanner.h"
 
 namespace vesk {
 inline namespace VESK_VARIANT {
 
-// Not read yet: skipped like an unrequested section.
-// Reads [Colours] from begin (after its header); returns the next header's start, or end.
+namespace {
+
+// The first "//" in [line, end), or end.
+const char *find_comment(const char *line, const char *end) {
+  for (const char *p = find_byte(line, end, '/'); p < end; p = find_byte(p + 1, end, '/')) {
+    if (end - p >= 2 && p[1] == '/')
+      return p;
+  }
+  return end;
+}
+
+// [begin, end) without leading and trailing tabs and spaces; nothing wider.
+void trim_blanks(const char *&begin, const char *&end) {
+  while (begin < end && is_blank(*begin))
+    ++begin;
+  while (end > begin && is_blank(end[-1]))
+    --end;
+}
+
+bool read_component(const char *begin, const char *end, std::uint32_t &component) {
+  std::int32_t value;
+  if (!parse_int32_field({begin, static_cast<std::uint64_t>(end - begin)}, value) || value < 0 ||
+      value > 255)
+    return false;
+  component = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+bool is_combo_key(const char *key, const char *key_end) {
+  if (key_end - key < 5)
+    return false;
+  std::uint32_t word;
+  std::memcpy(&word, key, 4);
+  constexpr std::uint32_t comb = 'C' | 'o' << 8 | 'm' << 16 | 'b' << 24;
+  return word == comb && key[4] == 'o';
+}
+
+} // namespace
+
+bool parse_rgb_triplet(const char *begin, const char *end, std::uint32_t &colour) {
+  const char *first_end = find_byte(begin, end, ',');
+  if (first_end == end)
+    return false;
+  const char *second_end = find_byte(first_end + 1, end, ',');
+  if (second_end == end)
+    return false;
+  const char *third_end = find_byte(second_end + 1, end, ',');
+  if (third_end != end && find_byte(third_end + 1, end, ',') != end)
+    return false;
+  std::uint32_t red, green, blue;
+  if (!read_component(begin, first_end, red) || !read_component(first_end + 1, second_end, green) ||
+      !read_component(second_end + 1, third_end, blue))
+    return false;
+  colour = red << 16 | green << 8 | blue;
+  return true;
+}
+
+// A colour that would not fit the host's array is rejected and counted, like a bad value.
+void append_combo_colour(const char *key, const char *key_end, std::uint32_t colour,
+                         ColourContext &context) {
+  const char *digits = key + 5;
+  std::int32_t number;
+  if (!parse_int32_field({digits, static_cast<std::uint64_t>(key_end - digits)}, number) ||
+      number < 1 || number > 8)
+    return;
+  BeatmapRecord &record = context.record;
+  if (context.colour_count >= record.combo_colours.count) {
+    ++record.invalid_value_count;
+    return;
+  }
+  static_cast<std::uint32_t *>(record.combo_colours.data)[context.colour_count++] = colour;
+}
+
+// The value is judged before the key: a bad value counts whatever its key.
+void parse_colour_line(ColourContext &context, const char *line, std::size_t length) {
+  const char *end = line + length;
+  if (length >= 2)
+    end = find_comment(line, end);
+  const char *colon = find_byte(line, end, ':');
+  if (line == end || colon == end) {
+    ++context.record.invalid_value_count;
+    return;
+  }
+  const char *value = colon + 1, *value_end = end;
+  trim_blanks(value, value_end);
+  std::uint32_t colour;
+  if (!parse_rgb_triplet(value, value_end, colour)) {
+    ++context.record.invalid_value_count;
+    return;
+  }
+  const char *key = line, *key_end = colon;
+  trim_blanks(key, key_end);
+  if (is_combo_key(key, key_end))
+    append_combo_colour(key, key_end, colour, context);
+}
+
 const char *parse_colours_section(const char *begin, const char *end, BeatmapRecord &record,
                                   std::uint64_t &colour_count) {
-  (void)record; (void)colour_count;
-  return skip_to_next_header(begin, end);
+  ColourContext context{record, colour_count};
+  return scan_section_lines(begin, end, [&context](const char *line, std::size_t length) {
+    parse_colour_line(context, line, length);
+  });
 }
 
 } // namespace VESK_VARIANT

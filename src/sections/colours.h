@@ -1,5 +1,7 @@
+// [Colours]: the combo colours Combo1 to Combo8, packed as 0x00RRGGBB, in line order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/driver_state.h"
@@ -8,9 +10,25 @@
 namespace vesk {
 inline namespace VESK_VARIANT {
 
+struct ColourContext {
+  BeatmapRecord &record;
+  std::uint64_t &colour_count;
+};
+
 // Reads [Colours] from begin (after its header); returns the next header's start, or end.
 const char *parse_colours_section(const char *begin, const char *end, BeatmapRecord &record,
                                   std::uint64_t &colour_count);
+
+// One content line (terminator excluded): appends a combo colour, counts a bad value, or passes
+// over a good value under another key.
+void parse_colour_line(ColourContext &context, const char *line, std::size_t length);
+
+// "r,g,b" with components 0 to 255 and an optional fourth field that is not read.
+bool parse_rgb_triplet(const char *begin, const char *end, std::uint32_t &colour);
+
+// Appends colour when the key is "Combo" followed by a number from 1 to 8.
+void append_combo_colour(const char *key, const char *key_end, std::uint32_t colour,
+                         ColourContext &context);
 
 } // namespace VESK_VARIANT
 } // namespace vesk

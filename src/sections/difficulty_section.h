@@ -3,10 +3,14 @@
 #include <cstdint>
 
 #include "engine/driver_state.h"
+#include "sections/key_value_section.h"
 #include "vesk/engine.h"
 
 namespace vesk {
 inline namespace VESK_VARIANT {
+
+// The keys of [Difficulty] in their fixed entry order; ApproachRate is read before the lookup.
+extern const KeyTable<5> difficulty_keys;
 
 // Reads [Difficulty] from begin (after its header); returns the next header's start, or end.
 const char *read_difficulty_section(const char *begin, const char *end,

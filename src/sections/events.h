@@ -1,5 +1,7 @@
+// [Events]: background and video file names, break periods; every other event line is counted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/driver_state.h"
@@ -11,6 +13,15 @@ inline namespace VESK_VARIANT {
 // Reads [Events] from begin (after its header); returns the next header's start, or end.
 const char *parse_events_section(BeatmapRecord &record, std::uint64_t &break_count,
                                  const char *begin, const char *end, std::int32_t time_offset);
+
+// Hands one content line (terminator excluded) to the handler of its event type, or counts it
+// in ignored_event_count.
+void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, const char *line,
+                         std::size_t length, std::int32_t time_offset);
+
+// The third field of an event line, given the bytes after the type's comma: blanks around it
+// and one pair of enclosing double quotes dropped. False when the line has no third field.
+bool read_event_filename(const char *rest, const char *line_end, TextSpan &name);
 
 } // namespace VESK_VARIANT
 } // namespace vesk

@@ -1,15 +1,44 @@
 #include "sections/metadata_section.h"
 
-#include "text/line_scanner.h"
+#include "sections/field_handlers.h"
 
 namespace vesk {
 inline namespace VESK_VARIANT {
 
-// Not read yet: skipped like an unrequested section.
-// Reads [Metadata] from begin (after its header); returns the next header's start, or end.
+namespace {
+
+// A 32-bit identifier kept sign-extended: -1 stays -1.
+template <std::int64_t BeatmapRecord::*Field> bool store_id(BeatmapRecord &record, TextSpan value) {
+  std::int32_t n;
+  if (!parse_int32_field(value, n))
+    return false;
+  record.*Field = n;
+  return true;
+}
+
+using R = BeatmapRecord;
+
+// Entry order fixes the slot layout.
+constexpr KeyEntry metadata_key_list[] = {
+    {"TitleUnicode", store_span<&R::title_unicode>},
+    {"Title", store_span<&R::title>},
+    {"ArtistUnicode", store_span<&R::artist_unicode>},
+    {"Artist", store_span<&R::artist>},
+    {"Creator", store_span<&R::creator>},
+    {"Version", store_span<&R::version>},
+    {"Source", store_span<&R::source>},
+    {"Tags", store_span<&R::tags>},
+    {"BeatmapSetID", store_id<&R::beatmap_set_id>},
+    {"BeatmapID", store_id<&R::beatmap_id>},
+};
+
+} // namespace
+
+constexpr KeyTable<10> metadata_keys = make_keyword_table(metadata_key_list);
+static_assert(metadata_keys.slots.size() == 32 && metadata_keys.max_key_length == 13);
+
 const char *read_metadata_section(const char *begin, const char *end, BeatmapRecord &record) {
-  (void)record;
-  return skip_to_next_header(begin, end);
+  return read_key_value_section(begin, end, record, metadata_keys);
 }
 
 } // namespace VESK_VARIANT

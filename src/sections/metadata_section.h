@@ -3,10 +3,14 @@
 #include <cstdint>
 
 #include "engine/driver_state.h"
+#include "sections/key_value_section.h"
 #include "vesk/engine.h"
 
 namespace vesk {
 inline namespace VESK_VARIANT {
+
+// The keys of [Metadata], in their fixed entry order.
+extern const KeyTable<10> metadata_keys;
 
 // Reads [Metadata] from begin (after its header); returns the next header's start, or end.
 const char *read_metadata_section(const char *begin, const char *end, BeatmapRecord &record);

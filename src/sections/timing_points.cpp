@@ -1,17 +1,165 @@
 #include "sections/timing_points.h"
 
+#include <cmath>
+
+#include "number/int_fields.h"
+#include "number/real_fields.h"
+#include "sections/line_window.h"
+#include "sections/timing_point_fast_path.h"
 #include "text/line_scanner.h"
 
 namespace vesk {
 inline namespace VESK_VARIANT {
 
-// Not read yet: skipped like an unrequested section.
-// Reads [TimingPoints] from begin (after its header); returns the next header's start, or end.
+namespace {
+
+// Where the field that starts at field ends: the next ',' or the line end.
+struct CommaFinder {
+  const char *line;
+  const char *line_end;
+  const std::uint64_t *commas; // the line's comma mask, or nullptr to search
+
+  const char *field_end(const char *field) const {
+    if (commas == nullptr)
+      return find_byte(field, line_end, ',');
+    std::uint64_t later = *commas & ~low_bits(static_cast<std::size_t>(field - line));
+    return later == 0 ? line_end : line + __builtin_ctzll(later);
+  }
+};
+
+bool read_int_field(const char *field, const char *field_end, std::int32_t &value) {
+  return parse_int32_field({field, static_cast<std::uint64_t>(field_end - field)}, value);
+}
+
+// A meter written with a leading '0' is read leniently: anything that is not a plain number
+// below 2^31 reads as 4 instead of rejecting the line.
+bool read_meter(const char *field, const char *field_end, std::int32_t &meter) {
+  if (*field == '0') {
+    std::int64_t slot = 4;
+    parse_uint_field(field, field_end, slot);
+    meter = static_cast<std::int32_t>(slot);
+    return true;
+  }
+  return read_int_field(field, field_end, meter) && meter >= 1;
+}
+
+// Fields 3 to 8 from the comma at p; the ones the line does not reach keep their defaults.
+bool read_optional_fields(const CommaFinder &finder, const char *p, TimingPoint &point) {
+  std::int32_t sample_set = 0;
+  for (unsigned field_number = 3; field_number <= 8 && p != finder.line_end; ++field_number) {
+    if (*p != ',')
+      return false;
+    const char *field = p + 1;
+    p = finder.field_end(field);
+    if (field == p)
+      return false;
+    bool accepted = true;
+    switch (field_number) {
+    case 3:
+      accepted = read_meter(field, p, point.meter);
+      break;
+    case 4:
+      accepted = read_int_field(field, p, sample_set);
+      break;
+    case 5:
+      accepted = read_int_field(field, p, point.sample_index);
+      break;
+    case 6:
+      accepted = read_int_field(field, p, point.volume);
+      break;
+    case 7:
+      point.uninherited = *field == '1';
+      break;
+    default:
+      accepted = read_int_field(field, p, point.effects);
+      break;
+    }
+    if (!accepted)
+      return false;
+  }
+  // Negative sample sets are out of range as well: compared as unsigned 64-bit values.
+  point.sample_set = static_cast<std::uint32_t>(sample_set);
+  return static_cast<std::uint64_t>(std::int64_t{sample_set}) < 4;
+}
+
+// Hands a line's record to the host's array; a valid line that finds the array full is
+// rejected like an invalid one, so the host can tell that its array was too small.
+bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const TimingPoint &point) {
+  if (count >= record.timing_points.count)
+    return false;
+  static_cast<TimingPoint *>(record.timing_points.data)[count++] = point;
+  return true;
+}
+
+} // namespace
+
+bool parse_timing_point_line(const char *line, const char *line_end, const std::uint64_t *commas,
+                             std::int32_t time_offset, TimingPoint &point) {
+  const char *p = skip_white_space(line, line_end);
+  double time;
+  const char *after = scan_double(p, line_end, time);
+  if (after == p || !std::isfinite(time) || std::fabs(time) > 2147483647.0)
+    return false;
+  p = skip_white_space(after, line_end);
+  if (p == line_end || *p != ',')
+    return false;
+  double beat_length;
+  after = scan_double_or_nan(p + 1, line_end, beat_length);
+  if (after == p + 1)
+    return false;
+  point = {};
+  point.meter = 4;
+  point.volume = 100;
+  point.uninherited = true;
+  if (!read_optional_fields({line, line_end, commas}, after, point))
+    return false;
+  if (point.uninherited && std::isnan(beat_length))
+    return false;
+  point.time = static_cast<double>(time_offset) + time;
+  point.beat_length = beat_length;
+  return true;
+}
+
 const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &timing_point_count,
                                         const char *begin, const char *end,
                                         std::int32_t time_offset) {
-  (void)record; (void)timing_point_count; (void)time_offset;
-  return skip_to_next_header(begin, end);
+  std::int32_t rejected = 0;
+  const char *pos = begin;
+  while (pos < end) {
+    if (*pos == '\r' || *pos == '\n') {
+      ++pos;
+      continue;
+    }
+    WindowLine current{};
+    if constexpr (fast_paths_enabled) {
+      current = load_window_line(pos, end);
+      TimingPoint point;
+      if (try_fast_timing_point(pos, current.line.length, current.commas, current.non_digits,
+                                time_offset, end, point)) {
+        rejected += !append_timing_point(record, timing_point_count, point);
+        pos = current.line.next;
+        continue;
+      }
+    } else {
+      current.line = next_line(pos, end);
+    }
+    const Line &line = current.line;
+    if (*pos == '[' && is_header_line(line.start, line.length)) {
+      record.invalid_value_count += rejected;
+      return pos;
+    }
+    if (!is_blank_or_comment(line.start, line.length)) {
+      const std::uint64_t *commas =
+          fast_paths_enabled && line.length <= 64 ? &current.commas : nullptr;
+      TimingPoint point;
+      rejected += !(parse_timing_point_line(line.start, line.start + line.length, commas,
+                                            time_offset, point) &&
+                    append_timing_point(record, timing_point_count, point));
+    }
+    pos = line.next;
+  }
+  record.invalid_value_count += rejected;
+  return end;
 }
 
 } // namespace VESK_VARIANT

@@ -1,3 +1,4 @@
+// [TimingPoints]: one TimingPoint per accepted line, in line order.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,12 @@ inline namespace VESK_VARIANT {
 const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &timing_point_count,
                                         const char *begin, const char *end,
                                         std::int32_t time_offset);
+
+// The general reader of one line [line, line_end), terminator excluded. commas, when given, is
+// the line's comma mask (bit i: byte i is ','), usable for lines of at most 64 bytes; without
+// it commas are searched for. False when the line is rejected.
+bool parse_timing_point_line(const char *line, const char *line_end, const std::uint64_t *commas,
+                             std::int32_t time_offset, TimingPoint &point);
 
 } // namespace VESK_VARIANT
 } // namespace vesk

@@ -1,0 +1,204 @@
+// Speed of the [HitObjects] readers on a generated section of a typical modern file: the whole
+// section through both builds, and the two vector fast paths on their own.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/driver_state.h"
+#include "hitobjects/fast_path.h"
+#include "hitobjects/hit_objects.h"
+#include "hitobjects/point_reader.h"
+#include "vesk/engine.h"
+
+// The build without fast paths; its types have the same layout as this variant's.
+namespace vesk::plain {
+struct HitObjectScanConstants;
+struct HitObjectCounts;
+const char *parse_hit_objects_section(BeatmapRecord &record, HitObjectCounts &counts,
+                                      const char *begin, const char *end,
+                                      const HitObjectScanConstants &constants,
+                                      std::int32_t time_offset);
+} // namespace vesk::plain
+
+namespace {
+
+// About 45% circles (half with a hit sample), 50% sliders of 1 to 8 points, a few spinners and
+// hold notes, CRLF, times rising through five and six digits.
+std::string make_section(unsigned objects, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
+  auto coordinate = [&](unsigned limit) { return std::to_string(pick(limit + 1)); };
+  const char *samples[] = {"0:0:0:0:", "1:2:0:0:", "2:0:0:0:", "0:0:0:0:"};
+  const unsigned sounds[] = {0, 0, 0, 2, 4, 8, 10, 12};
+  std::string text;
+  unsigned time = 1200;
+  for (unsigned i = 0; i < objects; ++i) {
+    time += 80 + pick(400);
+    std::string head = coordinate(512) + ',' + coordinate(384) + ',' + std::to_string(time) + ',';
+    std::string sound = std::to_string(sounds[pick(8)]);
+    unsigned kind = pick(100);
+    unsigned combo = pick(8) == 0 ? 4 : 0;
+    if (kind < 45) {
+      text += head + std::to_string(1 + combo) + ',' + sound;
+      if (pick(2) == 0)
+        text += std::string(",") + samples[pick(4)];
+    } else if (kind < 95) {
+      text += head + std::to_string(2 + combo) + ',' + sound + ',' + "BLPB"[pick(4)];
+      for (unsigned p = 1 + pick(8); p > 0; --p)
+        text += '|' + coordinate(512) + ':' + coordinate(384);
+      text += ',' + std::to_string(1 + pick(2)) + ',' + std::to_string(20 + pick(300));
+      if (pick(3) != 0)
+        text += ".5,2|0,0:0|0:0,0:0:0:0:";
+    } else if (kind < 98) {
+      text +=
+          "256,192," + std::to_string(time) + ",12,0," + std::to_string(time + 2000) + ",0:0:0:0:";
+      time += 2000;
+    } else {
+      text +=
+          "64,192," + std::to_string(time) + ",128,0," + std::to_string(time + 300) + ":0:0:0:0:";
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+const std::string &section_text() {
+  static const std::string text = make_section(20000, 1);
+  return text;
+}
+
+struct Line {
+  const char *start;
+  std::size_t length;
+};
+
+std::vector<Line> split_lines(const std::string &text) {
+  std::vector<Line> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t stop = text.find('\r', at);
+    lines.push_back({text.data() + at, stop - at});
+    at = stop + 2;
+  }
+  return lines;
+}
+
+// Host-side arrays large enough for the whole section.
+struct Arrays {
+  std::vector<HitObject> hit_objects = std::vector<HitObject>(25000);
+  std::vector<SliderRecord> sliders = std::vector<SliderRecord>(25000);
+  std::vector<PathSegment> segments = std::vector<PathSegment>(1000);
+  std::vector<PathPoint> points = std::vector<PathPoint>(200000);
+
+  BeatmapRecord record() {
+    BeatmapRecord r{};
+    r.format_version = 14;
+    r.hit_objects = {hit_objects.data(), hit_objects.size()};
+    r.sliders = {sliders.data(), sliders.size()};
+    r.slider_segments = {segments.data(), segments.size()};
+    r.slider_points = {points.data(), points.size()};
+    return r;
+  }
+};
+
+template <bool fast> void section(benchmark::State &state) {
+  const std::string &text = section_text();
+  vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
+  Arrays arrays;
+  std::size_t lines = split_lines(text).size();
+  BeatmapRecord record{};
+  for (auto _ : state) {
+    record = arrays.record();
+    vesk::HitObjectCounts counts;
+    const char *stop;
+    if constexpr (fast)
+      stop = vesk::fast::parse_hit_objects_section(record, counts, text.data(),
+                                                   text.data() + text.size(), constants, 0);
+    else
+      stop = vesk::plain::parse_hit_objects_section(
+          record, reinterpret_cast<vesk::plain::HitObjectCounts &>(counts), text.data(),
+          text.data() + text.size(),
+          reinterpret_cast<const vesk::plain::HitObjectScanConstants &>(constants), 0);
+    benchmark::DoNotOptimize(stop);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["ns_per_line"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * lines),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["fast_share"] =
+      static_cast<double>(record.fast_path_hit_object_count) / static_cast<double>(lines);
+  state.counters["rejected"] = record.invalid_value_count;
+}
+
+void BM_SectionFast(benchmark::State &state) { section<true>(state); }
+void BM_SectionPlain(benchmark::State &state) { section<false>(state); }
+BENCHMARK(BM_SectionFast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SectionPlain)->Unit(benchmark::kMicrosecond);
+
+// The five leading fields of every line through the fast path alone.
+void BM_FastPathAlone(benchmark::State &state) {
+  const std::string &text = section_text();
+  std::vector<Line> lines = split_lines(text);
+  vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
+  const char *end = text.data() + text.size();
+  std::size_t taken = 0;
+  for (auto _ : state) {
+    taken = 0;
+    for (const Line &line : lines) {
+      vesk::FastHitObject out;
+      bool ok = vesk::try_fast_hit_object(line.start, line.length, end, constants, out);
+      benchmark::DoNotOptimize(out);
+      taken += ok;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["ns_per_line"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * lines.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["fast_share"] = static_cast<double>(taken) / static_cast<double>(lines.size());
+}
+BENCHMARK(BM_FastPathAlone)->Unit(benchmark::kMicrosecond);
+
+// Every path of the section read by the vector point reader, step after step.
+void BM_PointReader(benchmark::State &state) {
+  const std::string &text = section_text();
+  std::vector<Line> lines = split_lines(text);
+  std::vector<std::pair<const char *, const char *>> paths; // first '|', line end
+  for (const Line &line : lines) {
+    std::string_view view(line.start, line.length);
+    std::size_t bar = view.find('|');
+    std::size_t letter = view.find_first_of("BLP");
+    if (bar != std::string_view::npos && letter != std::string_view::npos && bar == letter + 1)
+      paths.emplace_back(line.start + bar, line.start + line.length);
+  }
+  vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
+  const char *end = text.data() + text.size();
+  std::size_t points = 0;
+  for (auto _ : state) {
+    points = 0;
+    for (auto [bar, line_end] : paths) {
+      while (*bar == '|') {
+        vesk::VectorPoints step = vesk::read_points_vector(bar, line_end, end, constants);
+        if (step.count == 0)
+          break;
+        benchmark::DoNotOptimize(step);
+        points += step.count;
+        bar = step.next;
+      }
+    }
+  }
+  state.counters["ns_per_point"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * points),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PointReader)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

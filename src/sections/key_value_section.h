@@ -1,0 +1,64 @@
+// The line loop and dispatch shared by the four key/value sections.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "text/key_value.h"
+#include "text/keyword_table.h"
+#include "text/line_scanner.h"
+#include "vesk/engine.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+// Stores a value into the record; false when the value is rejected (the record is unchanged).
+using KeyHandler = bool (*)(BeatmapRecord &, TextSpan);
+using KeyEntry = std::pair<std::string_view, KeyHandler>;
+template <std::size_t N> using KeyTable = KeywordTable<KeyHandler, N>;
+
+// invalid_value_count is only ever added to; a host's running total wraps instead of overflowing.
+inline void count_invalid_value(BeatmapRecord &record) {
+  record.invalid_value_count =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(record.invalid_value_count) + 1u);
+}
+
+inline bool span_equals(TextSpan span, std::string_view text) {
+  return span.length == text.size() && std::memcmp(span.data, text.data(), text.size()) == 0;
+}
+
+// The key of [General] and [Metadata]: none is handled outside the table.
+struct NoSpecialKey {
+  bool operator()(TextSpan, TextSpan) const { return false; }
+};
+
+// One content line: split at the first colon, then the section's special key (which does its own
+// counting and returns true when it took the line), then the table. A line without a colon and an
+// unknown key are ignored; a rejected value counts once.
+template <std::size_t N, class SpecialKey>
+void dispatch_key_line(BeatmapRecord &record, const KeyTable<N> &table, SpecialKey &special,
+                       const char *start, std::size_t length) {
+  std::optional<KeyValue> line = split_key_value(start, length);
+  if (!line || special(line->key, line->value))
+    return;
+  const KeywordEntry<KeyHandler> *entry = find_keyword(table, line->key.data, line->key.length);
+  if (entry != nullptr && !entry->value(record, line->value))
+    count_invalid_value(record);
+}
+
+// Reads a section's key/value lines from begin (after its header); returns the start of the next
+// header line, or end.
+template <std::size_t N, class SpecialKey = NoSpecialKey>
+const char *read_key_value_section(const char *begin, const char *end, BeatmapRecord &record,
+                                   const KeyTable<N> &table, SpecialKey special = {}) {
+  return scan_section_lines(begin, end, [&](const char *start, std::size_t length) {
+    dispatch_key_line(record, table, special, start, length);
+  });
+}
+
+} // namespace VESK_VARIANT
+} // namespace vesk

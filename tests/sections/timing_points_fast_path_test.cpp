@@ -1,0 +1,284 @@
+// The vector reader of timing-point lines against the general reader, bit for bit, on generated
+// lines of every shape the vector reader takes, and on near misses it must decline.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sections/list_sections.h"
+#include "sections/timing_point_fast_path.h"
+
+namespace vesk::test {
+namespace {
+
+struct LineMasks {
+  std::uint64_t commas = 0;
+  std::uint64_t non_digits = 0;
+};
+
+// The masks the section loop hands over, computed byte by byte (lines of at most 64 bytes).
+LineMasks masks_of(std::string_view line) {
+  LineMasks masks;
+  for (std::size_t i = 0; i < line.size() && i < 64; ++i) {
+    if (line[i] == ',')
+      masks.commas |= std::uint64_t{1} << i;
+    if (line[i] < '0' || line[i] > '9')
+      masks.non_digits |= std::uint64_t{1} << i;
+  }
+  return masks;
+}
+
+struct Verdict {
+  bool taken = false;    // the vector reader produced a record
+  bool accepted = false; // the general reader accepted the line
+};
+
+// Runs both readers on the line placed at the very end of a guarded buffer (and, when trailer
+// is given, followed by it). The vector reader's record must be the general reader's; the
+// general reader must give the same record with the comma mask and with its own search.
+Verdict compare_readers(const std::string &line, std::int32_t time_offset,
+                        std::string_view trailer = {}) {
+  GuardedBuffer buffer(line + std::string(trailer));
+  const char *line_end = buffer.data() + line.size();
+  LineMasks masks = masks_of(line);
+  TimingPoint fast_point{}, general{}, searched{};
+  Verdict verdict;
+  verdict.taken =
+      vesk::fast::try_fast_timing_point(buffer.data(), line.size(), masks.commas, masks.non_digits,
+                                        time_offset, buffer.end(), fast_point);
+  verdict.accepted = vesk::fast::parse_timing_point_line(buffer.data(), line_end, &masks.commas,
+                                                         time_offset, general);
+  bool searched_accepted =
+      vesk::plain::parse_timing_point_line(buffer.data(), line_end, nullptr, time_offset, searched);
+  EXPECT_EQ(searched_accepted, verdict.accepted) << line;
+  if (verdict.accepted && searched_accepted) {
+    EXPECT_TRUE(same_point(general, searched)) << line;
+  }
+  if (verdict.taken) {
+    EXPECT_TRUE(verdict.accepted) << line;
+    EXPECT_TRUE(same_point(fast_point, general))
+        << line << ": " << fast_point.beat_length << " vs " << general.beat_length;
+  }
+  return verdict;
+}
+
+class LineMaker {
+public:
+  std::string digits(unsigned count) {
+    std::string text;
+    for (unsigned i = 0; i < count; ++i)
+      text += static_cast<char>('0' + random_() % 10);
+    return text;
+  }
+  // A sample set of the given length whose value is below 4 unless high is set.
+  std::string sample_set(unsigned length, bool high) {
+    std::string text(length - 1, '0');
+    return text + static_cast<char>(high ? '4' + random_() % 6 : '0' + random_() % 4);
+  }
+  std::uint64_t next() { return random_(); }
+
+private:
+  std::mt19937_64 random_{20261214};
+};
+
+std::string join(const std::vector<std::string> &fields) {
+  std::string line;
+  for (const std::string &field : fields)
+    line += (line.empty() ? "" : ",") + field;
+  return line;
+}
+
+// Beat lengths of the shapes the vector reader takes: optional '-', 1 to 8 integer digits,
+// an optional '.' with 0 to 13 fraction digits, at most 18 digits in all.
+std::vector<std::string> beat_length_shapes(LineMaker &maker) {
+  std::vector<std::string> shapes;
+  for (unsigned integer = 1; integer <= 8; ++integer) {
+    for (int fraction = -1; fraction <= 13; ++fraction) { // -1: no '.'
+      if (integer + (fraction > 0 ? fraction : 0) > 18)
+        continue;
+      for (const char *sign : {"", "-"}) {
+        std::string tail = fraction < 0 ? "" : "." + std::string(fraction, '9');
+        shapes.push_back(sign + std::string(integer, '9') + tail);
+        shapes.push_back(sign + std::string(integer, '0') +
+                         (fraction < 0 ? "" : "." + std::string(fraction, '0')));
+        for (int k = 0; k < 3; ++k)
+          shapes.push_back(sign + maker.digits(integer) +
+                           (fraction < 0 ? "" : "." + maker.digits(fraction)));
+      }
+    }
+  }
+  // Mantissas around 2^53 = 9007199254740992, and the usual repeating fractions.
+  for (const char *text : {"90071992.54740991",
+                           "90071992.54740992",
+                           "90071992.54740993",
+                           "9007199.254740993",
+                           "900.7199254740993",
+                           "900.7199254740992",
+                           "-90071992.5474099",
+                           "-9007.199254740995",
+                           "1000.0000000000001",
+                           "90071992.547409921",
+                           "99999999.9999999999",
+                           "-99999999.9999999999",
+                           "10000000.0000000001",
+                           "-0",
+                           "-0.",
+                           "0.",
+                           "-0.0000000000000",
+                           "333.333333333333",
+                           "-66.6666666666667",
+                           "0.1",
+                           "0.3",
+                           "1.0000000000001",
+                           "17.1428571428571",
+                           "461.538461538462",
+                           "-33.3333333333333"})
+    shapes.push_back(text);
+  return shapes;
+}
+
+TEST(TimingPointFastPath, EveryFieldLengthCombination) {
+  LineMaker maker;
+  std::vector<std::string> beat_lengths = beat_length_shapes(maker);
+  std::size_t taken = 0, lines = 0;
+  unsigned next_shape = 0;
+  for (unsigned l1 = 1; l1 <= 8; ++l1)
+    for (unsigned combo = 0; combo < 4096; ++combo) {
+      unsigned len[6];
+      for (unsigned k = 0; k < 6; ++k)
+        len[k] = 1 + (combo >> (2 * k) & 3);
+      bool high_sample_set = maker.next() % 8 == 0;
+      std::vector<std::string> fields = {
+          maker.digits(l1),     beat_lengths[next_shape++ % beat_lengths.size()],
+          maker.digits(len[0]), maker.sample_set(len[1], high_sample_set),
+          maker.digits(len[2]), maker.digits(len[3]),
+          maker.digits(len[4]), maker.digits(len[5])};
+      std::string line = join(fields);
+      Verdict verdict = compare_readers(line, combo % 3 == 0 ? 24 : 0);
+      // Only a sample set of 4 or more (which the general reader rejects) is declined.
+      EXPECT_EQ(verdict.taken, !high_sample_set) << line;
+      taken += verdict.taken;
+      ++lines;
+    }
+  EXPECT_GT(taken, lines / 2);
+}
+
+TEST(TimingPointFastPath, EveryBeatLengthShape) {
+  LineMaker maker;
+  for (const std::string &beat_length : beat_length_shapes(maker)) {
+    for (const char *rest : {",4,1,0,100,1,0", ",0,3,99,5,0,8", ",9999,0002,9999,9999,1,9999"}) {
+      std::string line = maker.digits(1 + maker.next() % 8) + "," + beat_length + rest;
+      Verdict verdict = compare_readers(line, 24);
+      EXPECT_TRUE(verdict.taken) << line;
+    }
+  }
+}
+
+// Near misses: the vector reader must decline each, and the general reader decides.
+TEST(TimingPointFastPath, DeclinesEveryOtherShape) {
+  const char *lines[] = {
+      "100,500",                                // fewer fields
+      "100,500,4,1,0,100,1",                    // seven fields
+      "100,500,4,1,0,100,1,0,",                 // nine fields
+      "100,500,4,1,0,100,1,0,5",                //
+      "123456789,500,4,1,0,100,1,0",            // time of 9 digits
+      "100,500,12345,1,0,100,1,0",              // meter of 5 digits
+      "100,500,4,1,0,10000,1,0",                // volume of 5 digits
+      "100,500,4,1,0,100,1,12345",              // effects of 5 digits
+      ",500,4,1,0,100,1,0",                     // empty time
+      "100,,4,1,0,100,1,0",                     // empty beat length
+      "100,500,,1,0,100,1,0",                   // empty meter
+      "100,500,4,1,0,100,1,",                   // empty effects
+      "100,123456789,4,1,0,100,1,0",            // 9 integer digits
+      "100,1.23456789012345,4,1,0,100,1,0",     // 14 fraction digits
+      "100,12345678.12345678901,4,1,0,100,1,0", // 19 digits
+      "100,.5,4,1,0,100,1,0",                   // no integer digit
+      "100,-.5,4,1,0,100,1,0",                  //
+      "100,-,4,1,0,100,1,0",                    //
+      "100,+500,4,1,0,100,1,0",                 // '+'
+      "100,--500,4,1,0,100,1,0",                //
+      "100,5-00,4,1,0,100,1,0",                 //
+      "100,5.0.0,4,1,0,100,1,0",                // two points
+      "100,5..0,4,1,0,100,1,0",                 //
+      "100,5e3,4,1,0,100,1,0",                  // exponent
+      "100,nan,4,1,0,100,0,0",                  //
+      "-100,500,4,1,0,100,1,0",                 // '-' outside the beat length
+      "100,500,-4,1,0,100,1,0",                 //
+      "100,500,4,1,0,100,1,-0",                 //
+      "1.5,500,4,1,0,100,1,0",                  // '.' outside the beat length
+      "100,500,4,1,0,100,1.,0",                 //
+      " 100,500,4,1,0,100,1,0",                 // blanks
+      "100 ,500,4,1,0,100,1,0",                 //
+      "100,500 ,4,1,0,100,1,0",                 //
+      "100,500,4,1,0,100,1,0 ",                 //
+      "100,500,4,1,0,100,1,0\t",                //
+      "100,500,4,1,0,1x0,1,0",                  // letters
+      "100,500,4,1,0,100,x,0",                  //
+      "100,500,4,4,0,100,1,0",                  // sample set 4 and above
+      "100,500,4,9,0,100,1,0",                  //
+      "100,500,4,0004,0,100,1,0",               //
+      "100,500,4,10,0,100,1,0",                 //
+      "1,1,1,1,1,1,1",                          // 13 bytes
+      "1,1,1,1,1,1,1,",                         // 14 bytes, empty effects
+  };
+  for (const char *line : lines) {
+    Verdict verdict = compare_readers(line, 0);
+    EXPECT_FALSE(verdict.taken) << line;
+  }
+  EXPECT_TRUE(compare_readers("1,1,1,1,1,1,1,1", 0).taken); // the shortest line it takes
+}
+
+// Only the line's bytes count: the same lines followed by digits, commas and terminators that
+// fall inside the loads give the same verdicts and records.
+TEST(TimingPointFastPath, BytesAfterTheLineDoNotMatter) {
+  LineMaker maker;
+  std::vector<std::string> beat_lengths = beat_length_shapes(maker);
+  for (const std::string &beat_length : beat_lengths) {
+    std::string line = "1," + beat_length + ",4,1,2,3,1,5";
+    Verdict alone = compare_readers(line, 0);
+    for (std::string_view trailer :
+         {"9999999999999999", ",1,2,3,4,5,6,7,8", "\n12,34,56", "\r\n-1.5", ".5"}) {
+      Verdict followed = compare_readers(line, 0, trailer);
+      EXPECT_EQ(followed.taken, alone.taken) << line << trailer;
+    }
+  }
+}
+
+// Whole sections of generated lines through both builds: the fast build reads most of them
+// with the vector reader, the plain build with the general reader alone.
+TEST(TimingPointFastPath, SectionsAgreeWithThePlainBuild) {
+  LineMaker maker;
+  std::vector<std::string> beat_lengths = beat_length_shapes(maker);
+  std::vector<std::string> extras = {
+      "100,500", "  100 , 500",           "100,nan,4,0,0,100,0,0", "bad line", "// comment", "",
+      "  \t",    "100,500,4,4,0,100,1,0", "1.5,-2.25,3,1,0,50,0,0"};
+  for (const char *terminator : {"\n", "\r\n", "\r"}) {
+    std::string text;
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < beat_lengths.size(); ++i, ++lines) {
+      std::vector<std::string> fields = {maker.digits(1 + maker.next() % 8),
+                                         beat_lengths[i],
+                                         maker.digits(1 + i % 4),
+                                         maker.sample_set(1 + i % 3, i % 11 == 0),
+                                         maker.digits(1 + i % 2),
+                                         maker.digits(1 + i % 3),
+                                         maker.digits(1),
+                                         maker.digits(1 + i % 4)};
+      text += join(fields) + terminator;
+      if (i % 7 == 0)
+        text += extras[i / 7 % extras.size()] + terminator;
+    }
+    text += "12,-100,4,2,1,70,0,1"; // the last line ends at the end of the buffer
+    GuardedBuffer buffer(text);
+    ListRun fast(lines + 64), plain(lines + 64);
+    run_section(fast, Section::timing_points, Build::fast, buffer, 24);
+    run_section(plain, Section::timing_points, Build::plain, buffer, 24);
+    EXPECT_TRUE(same_results(fast, plain));
+    EXPECT_GT(fast.count, lines / 2);
+    EXPECT_EQ(fast.returned, buffer.end());
+  }
+}
+
+} // namespace
+} // namespace vesk::test
