@@ -1,18 +1,93 @@
 #include "hitobjects/hit_objects.h"
 
+#include "hitobjects/fast_path.h"
+#include "hitobjects/hit_object_line.h"
 #include "text/line_scanner.h"
 
 namespace vesk {
 inline namespace VESK_VARIANT {
+namespace {
 
-// Not read yet: skipped like an unrequested section.
-// Reads [HitObjects] from begin (after its header); returns the next header's start, or end.
+// A later [HitObjects] section continues the combo rules where the earlier one stopped.
+bool last_stored_was_spinner(const BeatmapRecord &record, const HitObjectCounts &counts) {
+  if (counts.hit_objects == 0)
+    return false;
+  const HitObject &last =
+      static_cast<const HitObject *>(record.hit_objects.data)[counts.hit_objects - 1];
+  return kind_of(last.type) == HitObjectKind::spinner;
+}
+
+struct SectionTallies {
+  std::int32_t fast_path = 0;
+  std::int32_t rejected = 0;
+};
+
+const char *finish_section(BeatmapRecord &record, const SectionTallies &tallies,
+                           const char *result) {
+  record.fast_path_hit_object_count += tallies.fast_path;
+  record.invalid_value_count += tallies.rejected;
+  return result;
+}
+
+// Whether the fast path took the line; if so the line has been read to its end (stored or
+// rejected).
+[[maybe_unused]] bool take_fast_line(BeatmapRecord &record, HitObjectCounts &counts,
+                                     const Line &line, const char *end,
+                                     const HitObjectScanConstants &constants,
+                                     std::int32_t time_offset, bool &previous_was_spinner,
+                                     SectionTallies &tallies) {
+  FastHitObject fast;
+  if (!try_fast_hit_object(line.start, line.length, end, constants, fast))
+    return false;
+  ++tallies.fast_path;
+  HitObject draft = fresh_hit_object();
+  draft.x = fast.draft.x;
+  draft.y = fast.draft.y;
+  draft.type = fast.draft.type;
+  draft.hit_sound = fast.draft.hit_sound;
+  draft.start_time = fast.draft.start_time;
+  if (fast.complete)
+    draft.hit_sample = fast.draft.hit_sample;
+  const char *line_end = line.start + line.length;
+  if (counts.hit_objects >= record.hit_objects.count ||
+      (!fast.complete &&
+       !read_type_extras(record, counts, draft, fast.after_fields, line_end, end, constants)))
+    ++tallies.rejected;
+  else
+    store_hit_object(record, counts, draft, time_offset, previous_was_spinner);
+  return true;
+}
+
+} // namespace
+
 const char *parse_hit_objects_section(BeatmapRecord &record, HitObjectCounts &counts,
                                       const char *begin, const char *end,
                                       const HitObjectScanConstants &constants,
                                       std::int32_t time_offset) {
-  (void)record; (void)counts; (void)constants; (void)time_offset;
-  return skip_to_next_header(begin, end);
+  bool previous_was_spinner = last_stored_was_spinner(record, counts);
+  SectionTallies tallies;
+  for (const char *pos = begin; pos < end;) {
+    const Line line = next_line(pos, end);
+    pos = line.next;
+    if constexpr (fast_paths_enabled) {
+      if (take_fast_line(record, counts, line, end, constants, time_offset, previous_was_spinner,
+                         tallies))
+        continue;
+    }
+    if (line.length == 0)
+      continue;
+    if (line.start[0] == '[' && is_header_line(line.start, line.length))
+      return finish_section(record, tallies, line.start);
+    if (is_blank_or_comment(line.start, line.length))
+      continue;
+    const char *line_end = line.start + line.length;
+    HitObject draft;
+    if (parse_hit_object_line(record, counts, line.start, line_end, end, constants, draft))
+      store_hit_object(record, counts, draft, time_offset, previous_was_spinner);
+    else
+      ++tallies.rejected;
+  }
+  return finish_section(record, tallies, end);
 }
 
 } // namespace VESK_VARIANT

@@ -13,13 +13,19 @@
 #include "hitobjects/pattern_table.h"
 #include "support/guarded_buffer.h"
 
-// The twin built without fast paths; its types have the same layout as this variant's.
-namespace vesk::plain {
+// The twin build (the other value of VESK_FAST_PATHS); its types have the same layouts as the
+// primary build's.
+#if VESK_FAST_PATHS
+#define VESK_TWIN_VARIANT plain
+#else
+#define VESK_TWIN_VARIANT fast
+#endif
+namespace vesk::VESK_TWIN_VARIANT {
 struct HitObjectScanConstants;
 struct FastHitObject;
 bool try_fast_hit_object(const char *line, std::size_t length, const char *end,
                          const HitObjectScanConstants &constants, FastHitObject &out);
-} // namespace vesk::plain
+} // namespace vesk::VESK_TWIN_VARIANT
 
 namespace {
 
@@ -70,11 +76,21 @@ struct Attempt {
   FastHitObject out;
 };
 
-// Offers the line of length bytes at offset at of the buffer to the fast path.
-Attempt offer(const GuardedBuffer &buffer, std::size_t at, std::size_t length) {
+// Offers the line of length bytes at offset at of the buffer to the fast path of the build with
+// fast paths (with_fast_paths) or of the one without.
+Attempt offer(const GuardedBuffer &buffer, std::size_t at, std::size_t length,
+              bool with_fast_paths = true) {
+  namespace twin = vesk::VESK_TWIN_VARIANT;
+  vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
   Attempt attempt{};
-  attempt.taken = vesk::try_fast_hit_object(buffer.data() + at, length, buffer.end(),
-                                            vesk::make_hit_object_scan_constants(), attempt.out);
+  if (with_fast_paths == vesk::fast_paths_enabled)
+    attempt.taken =
+        vesk::try_fast_hit_object(buffer.data() + at, length, buffer.end(), constants, attempt.out);
+  else
+    attempt.taken =
+        twin::try_fast_hit_object(buffer.data() + at, length, buffer.end(),
+                                  reinterpret_cast<const twin::HitObjectScanConstants &>(constants),
+                                  reinterpret_cast<twin::FastHitObject &>(attempt.out));
   return attempt;
 }
 
@@ -263,15 +279,10 @@ TEST(FastHitObject, BytesBeyondTheLengthNeverCount) {
   }
 }
 
-TEST(FastHitObject, TheTwinWithoutFastPathsDeclinesEveryLine) {
+TEST(FastHitObject, TheBuildWithoutFastPathsDeclinesEveryLine) {
   GuardedBuffer buffer("256,192,12345,1,0");
-  vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
-  FastHitObject out{};
-  EXPECT_FALSE(vesk::plain::try_fast_hit_object(
-      buffer.data(), buffer.size(), buffer.end(),
-      reinterpret_cast<const vesk::plain::HitObjectScanConstants &>(constants),
-      reinterpret_cast<vesk::plain::FastHitObject &>(out)));
-  EXPECT_TRUE(offer(buffer, 0, buffer.size()).taken);
+  EXPECT_FALSE(offer(buffer, 0, buffer.size(), false).taken);
+  EXPECT_TRUE(offer(buffer, 0, buffer.size(), true).taken);
 }
 
 } // namespace

@@ -11,8 +11,14 @@
 #include "hitobjects/point_shuffle_table.h"
 #include "support/guarded_buffer.h"
 
-// The twin built without fast paths; its types have the same layout as this variant's.
-namespace vesk::plain {
+// The twin build (the other value of VESK_FAST_PATHS); its types have the same layouts as the
+// primary build's.
+#if VESK_FAST_PATHS
+#define VESK_TWIN_VARIANT plain
+#else
+#define VESK_TWIN_VARIANT fast
+#endif
+namespace vesk::VESK_TWIN_VARIANT {
 struct HitObjectScanConstants;
 struct VectorPoints {
   unsigned count;
@@ -21,7 +27,7 @@ struct VectorPoints {
 };
 VectorPoints read_points_vector(const char *bar, const char *line_end, const char *end,
                                 const HitObjectScanConstants &constants);
-} // namespace vesk::plain
+} // namespace vesk::VESK_TWIN_VARIANT
 
 namespace {
 
@@ -85,10 +91,19 @@ ReferenceStep read_reference_step(std::string_view line) {
   return step;
 }
 
-VectorPoints read(const GuardedBuffer &buffer, std::size_t at, std::size_t line_length) {
+// Reads from the '|' at offset at with the build with fast paths (with_fast_paths) or the one
+// without.
+VectorPoints read(const GuardedBuffer &buffer, std::size_t at, std::size_t line_length,
+                  bool with_fast_paths = true) {
+  namespace twin = vesk::VESK_TWIN_VARIANT;
   const char *bar = buffer.data() + at;
-  return vesk::read_points_vector(bar, bar + line_length, buffer.end(),
-                                  vesk::make_hit_object_scan_constants());
+  vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
+  if (with_fast_paths == vesk::fast_paths_enabled)
+    return vesk::read_points_vector(bar, bar + line_length, buffer.end(), constants);
+  twin::VectorPoints got =
+      twin::read_points_vector(bar, bar + line_length, buffer.end(),
+                               reinterpret_cast<const twin::HitObjectScanConstants &>(constants));
+  return {got.count, {got.points[0], got.points[1]}, got.next};
 }
 
 // Returns the number of items the reference reads.
@@ -224,15 +239,10 @@ TEST(VectorPoints, RandomTextMatchesTheReference) {
   EXPECT_GT(steps[2], 10u);
 }
 
-TEST(VectorPoints, TheTwinWithoutFastPathsDeclinesEveryItem) {
+TEST(VectorPoints, TheBuildWithoutFastPathsDeclinesEveryItem) {
   GuardedBuffer buffer("|256:192|300:100,1,140");
-  vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
-  EXPECT_EQ(vesk::plain::read_points_vector(
-                buffer.data(), buffer.end(), buffer.end(),
-                reinterpret_cast<const vesk::plain::HitObjectScanConstants &>(constants))
-                .count,
-            0u);
-  EXPECT_EQ(read(buffer, 0, buffer.size()).count, 2u);
+  EXPECT_EQ(read(buffer, 0, buffer.size(), false).count, 0u);
+  EXPECT_EQ(read(buffer, 0, buffer.size(), true).count, 2u);
 }
 
 } // namespace

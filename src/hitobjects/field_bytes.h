@@ -1,0 +1,35 @@
+// Small byte and word helpers shared by the hit-object readers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "text/block_load.h"
+#include "text/byte_search.h"
+#include "vesk/engine.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// 8 bytes from p in which every byte at or beyond line_end reads as 0, so that nothing after
+// the line can decide a test. end (the end of the host's buffer) bounds the load itself.
+inline std::uint64_t load_line_word8(const char *p, const char *line_end, const char *end) {
+  std::uint64_t word = load_word8(p, end);
+  std::size_t n = static_cast<std::size_t>(line_end - p);
+  return n >= 8 ? word : word & low_bits(8 * n);
+}
+
+// The end of the comma-separated field that starts at p: the next ',' or line_end.
+inline const char *field_end(const char *p, const char *line_end) {
+  return find_byte(p, line_end, ',');
+}
+
+inline TextSpan make_span(const char *start, const char *stop) {
+  std::uint64_t length = static_cast<std::uint64_t>(stop - start);
+  return {length == 0 ? nullptr : start, length};
+}
+
+} // namespace VESK_VARIANT
+} // namespace vesk

@@ -1,0 +1,96 @@
+#include "hitobjects/hit_samples.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "hitobjects/field_bytes.h"
+#include "text/line_scanner.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+namespace {
+
+constexpr std::uint64_t int32_limit = 2147483647;
+
+bool is_digit_colon_digit(const char *p) {
+  return is_ascii_digit(p[0]) && p[1] == ':' && is_ascii_digit(p[2]);
+}
+
+// The field-by-field reading: up to limit colon-separated integers, each within the symmetric
+// 32-bit range, a lone field refused.
+bool read_sample_fields(const char *p, const char *end, unsigned limit) {
+  for (unsigned fields = 0;;) {
+    p = skip_white_space(p, end);
+    if (p < end && (*p == '+' || *p == '-'))
+      ++p;
+    if (p == end || !is_ascii_digit(*p))
+      return false;
+    // The magnitude stops growing once it is out of range; the run is still consumed.
+    std::uint64_t magnitude = 0;
+    for (; p < end && is_ascii_digit(*p); ++p)
+      if (magnitude <= int32_limit)
+        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+    if (magnitude > int32_limit)
+      return false;
+    p = skip_white_space(p, end);
+    if (p == end)
+      return fields >= 1;
+    if (*p != ':')
+      return false;
+    if (++fields == limit)
+      return true;
+    ++p;
+  }
+}
+
+} // namespace
+
+bool is_valid_hit_sample(TextSpan span, HitSampleMode mode) {
+  if (span.length == 0)
+    return true;
+  if constexpr (fast_paths_enabled) {
+    if (span.length == 3 && is_digit_colon_digit(span.data))
+      return true;
+    if (span.length >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, span.data, 8);
+      if (is_sample_shape8(word))
+        return true;
+    }
+  }
+  return read_sample_fields(span.data, span.data + span.length, static_cast<unsigned>(mode));
+}
+
+bool is_valid_edge_sets(TextSpan span, std::int32_t slides) {
+  if (span.length == 0)
+    return true;
+  if constexpr (fast_paths_enabled) {
+    if (span.length == 7 && is_digit_colon_digit(span.data) && span.data[3] == '|' &&
+        is_digit_colon_digit(span.data + 4))
+      return true;
+  }
+  const std::int32_t limit = slides > 1 ? slides : 1;
+  const char *p = span.data;
+  const char *end = p + span.length;
+  for (std::int32_t items = 0;; ++items) {
+    std::size_t left = static_cast<std::size_t>(end - p);
+    const char *bar;
+    if (left >= 3 && is_digit_colon_digit(p) && (left == 3 || p[3] == '|')) {
+      if (left == 3)
+        return true;
+      bar = p + 3;
+    } else {
+      bar = find_byte(p, end, '|');
+      if (!is_valid_hit_sample(make_span(p, bar), HitSampleMode::four_fields))
+        return false;
+      if (bar == end)
+        return true;
+    }
+    if (items == limit)
+      return true;
+    p = bar + 1;
+  }
+}
+
+} // namespace VESK_VARIANT
+} // namespace vesk

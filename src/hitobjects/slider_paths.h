@@ -1,0 +1,19 @@
+// The slider reader: path, slides, length and sample fields of a slider line.
+#pragma once
+
+#include "engine/driver_state.h"
+#include "vesk/engine.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+// Reads a slider's fields from p, the byte after the comma that ends the hit-sound field, to
+// line_end. On success it has appended the slider's points, its segments (format versions from
+// 128) and its SliderRecord, and set the draft's slider_index and hit_sample. On failure every
+// counter is back where it was and sliders is untouched. end is the end of the host's buffer.
+bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft,
+                        const char *p, const char *line_end, const char *end,
+                        const HitObjectScanConstants &constants);
+
+} // namespace VESK_VARIANT
+} // namespace vesk

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "hitobjects/hit_object_fixture.h"
+
+namespace {
+
+using vesk::test::Capacities;
+using vesk::test::SectionRun;
+using vesk::test::span_text;
+
+// One line as the first object of a section, read by both builds.
+struct LineCase {
+  const char *line;
+  std::int32_t version;
+  bool accepted;
+  float x = 0, y = 0;
+  double start_time = 0, end_time = 0;
+  const char *hit_sample = "";
+};
+
+void expect_line(const LineCase &c) {
+  SCOPED_TRACE(std::string("line '") + c.line + "' version " + std::to_string(c.version));
+  SectionRun run(c.line, c.version);
+  ASSERT_EQ(run.object_count(), c.accepted ? 1u : 0u);
+  EXPECT_EQ(run.rejected(), c.accepted ? 0 : 1);
+  if (!c.accepted)
+    return;
+  const HitObject &o = run.object(0);
+  EXPECT_EQ(o.x, c.x);
+  EXPECT_EQ(o.y, c.y);
+  EXPECT_EQ(o.start_time, c.start_time);
+  EXPECT_EQ(o.end_time, c.end_time);
+  EXPECT_EQ(span_text(o.hit_sample), c.hit_sample);
+}
+
+TEST(HitObjectLine, CirclesAndLeadingFields) {
+  const LineCase cases[] = {
+      {"256,192,1000,1,0", 14, true, 256, 192, 1000, 1000, ""},
+      {"256,192,1000,1,0", 4, true, 256, 192, 1024, 1024, ""},
+      {" 256 , 192 , 1000 , 1 , 0", 14, true, 256, 192, 1000, 1000, ""},
+      {"\t256\v,192,\f1000\t,+1,-0", 14, true, 256, 192, 1000, 1000, ""},
+      {"256.9,-192.9,1000,1,0", 14, true, 256, -192, 1000, 1000, ""},
+      {"256.9,-192.9,1000,1,0", 127, true, 256, -192, 1000, 1000, ""},
+      {"256.9,-192.9,1000,1,0", 128, true, 256.9f, -192.9f, 1000, 1000, ""},
+      {"-0.5,0.5,0,1,0", 14, true, 0, 0, 0, 0, ""},
+      {"1e2,2E1,1e3,1,0", 14, true, 100, 20, 1000, 1000, ""},
+      {"131072,-131072,0,1,0", 14, true, 131072, -131072, 0, 0, ""},
+      {"131073,0,0,1,0", 14, false},
+      {"0,-131073,0,1,0", 14, false},
+      {"0,0,2147483647,1,0", 14, true, 0, 0, 2147483647, 2147483647, ""},
+      {"0,0,-2147483647,1,0", 14, true, 0, 0, -2147483647, -2147483647, ""},
+      {"0,0,2147483648,1,0", 14, false},
+      {"0,0,1000.5,1,0", 14, true, 0, 0, 1000.5, 1000.5, ""},
+      {"0,0,nan,1,0", 14, false},
+      {"0,0,inf,1,0", 14, false},
+      {"0,0,1e400,1,0", 14, false},
+      {"0,0,,1,0", 14, false},
+      {"0,0,10 0,1,0", 14, false},
+      {",0,0,1,0", 14, false},
+      {"0,0,0,1,2147483647", 14, true, 0, 0, 0, 0, ""},
+      {"0,0,0,1,2147483648", 14, false},
+      {"0,0,0,1,-2147483648", 14, false},
+      {"256,192,1000,1", 14, false},
+      {"256,192,1000", 14, false},
+      {"256,192,1000,1,0 x", 14, false},
+      {"256,192,1000,1,0x", 14, false},
+      {"256,192,1000,1.0,0", 14, false},
+      // kinds: the first of the circle, slider, spinner and hold bits
+      {"1,2,3,3,0", 14, true, 1, 2, 3, 3, ""},
+      {"1,2,3,2,0", 14, false}, // a slider without a path
+      {"1,2,3,10,0", 14, false},
+      {"1,2,3,0,0", 14, false},
+      {"1,2,3,4,0", 14, false},
+      {"1,2,3,112,0", 14, false},
+      {"1,2,3,-1,0", 14, true, 1, 2, 3, 3, ""},
+      {"1,2,3,256,0", 14, false},
+      // hit samples of circles
+      {"64,64,500,1,0,1:2:3:4:a.wav", 14, true, 64, 64, 500, 500, "1:2:3:4:a.wav"},
+      {"64,64,500,1,0,1:2:3:4:a.wav,more", 14, true, 64, 64, 500, 500, "1:2:3:4:a.wav"},
+      {"64,64,500,1,0,0:0:0:0:", 14, true, 64, 64, 500, 500, "0:0:0:0:"},
+      {"64,64,500,1,0,0:0:0:0:,anything", 14, true, 64, 64, 500, 500, "0:0:0:0:"},
+      {"64,64,500,1,0,0:0:0:0:x", 14, true, 64, 64, 500, 500, "0:0:0:0:x"},
+      {"64,64,500,1,0,", 14, true, 64, 64, 500, 500, ""},
+      {"64,64,500,1,0,,x", 14, true, 64, 64, 500, 500, ""},
+      {"64,64,500,1,0,1:x", 14, false},
+      {"64,64,500,1,0,x", 14, false},
+      {"64,64,500,1,0,0:0:0:", 14, false},
+  };
+  for (const LineCase &c : cases)
+    expect_line(c);
+}
+
+TEST(HitObjectLine, SpinnersAndHoldNotes) {
+  const LineCase cases[] = {
+      {"300,100,1000,12,0,3000", 14, true, 256, 192, 1000, 3000, ""},
+      {"300,100,1000,8,0,3000", 4, true, 256, 192, 1024, 3024, ""},
+      {"256,192,1000,8,0,500", 14, true, 256, 192, 1000, 1000, ""},
+      {"256,192,1000,8,0, 2000.5 ", 14, true, 256, 192, 1000, 2000.5, ""},
+      {"256,192,1000,8,0,2000,0:0:0:0:", 14, true, 256, 192, 1000, 2000, "0:0:0:0:"},
+      {"256,192,1000,8,0,2000,1:2:3:4:a.wav,x", 14, true, 256, 192, 1000, 2000, "1:2:3:4:a.wav"},
+      {"256,192,1000,8,0,2000,", 14, true, 256, 192, 1000, 2000, ""},
+      {"256,192,1000,8,0", 14, false},
+      {"256,192,1000,8,0,", 14, false},
+      {"256,192,1000,8,0,x", 14, false},
+      {"256,192,1000,8,0,2000:0:0:0:0:", 14, false},
+      {"256,192,1000,8,0,2000,1", 14, false},
+      {"256,192,1000,8,0,2147483648", 14, false},
+      {"64,192,1000,128,0,1500:0:0:0:0:", 14, true, 64, 192, 1000, 1500, "0:0:0:0:"},
+      {"64,192,1000,128,0,1500:1:2:3:4:a.wav,x", 14, true, 64, 192, 1000, 1500, "1:2:3:4:a.wav"},
+      {"64,192,1000,128,0", 14, true, 64, 192, 1000, 1000, ""},
+      {"64,192,1000,128,0,", 14, true, 64, 192, 1000, 1000, ""},
+      {"64,192,1000,128,0,900", 14, true, 64, 192, 1000, 1000, ""},
+      {"64,192,1000,128,0,1500,abc", 14, true, 64, 192, 1000, 1500, ""},
+      {"64,192,1000,128,0,1500", 4, true, 64, 192, 1024, 1524, ""},
+      {"64,192,1000,128,0,99999999", 14, true, 64, 192, 1000, 99999999, ""},
+      {"64,192,1000,128,0,123456789:0:0:0:0:", 14, true, 64, 192, 1000, 123456789, "0:0:0:0:"},
+      {"64,192,1000,128,0,1500.25:0:0", 14, true, 64, 192, 1000, 1500.25, "0:0"},
+      {"64,192,1000,128,0, 1500 :0:0", 14, true, 64, 192, 1000, 1500, "0:0"},
+      {"64,192,1000,128,0,1500;0", 14, false},
+      {"64,192,1000,128,0,1500 0", 14, false},
+      {"64,192,1000,128,0,1500:", 14, true, 64, 192, 1000, 1500, ""},
+      {"64,192,1000,128,0,1500:x", 14, false},
+      {"64,192,1000,128,0,,", 14, false},
+      {"64,192,1000,128,0,2147483648:0:0", 14, false},
+  };
+  for (const LineCase &c : cases)
+    expect_line(c);
+}
+
+TEST(HitObjectLine, LinesCutByTheEndOfTheBuffer) {
+  // Every prefix of these lines ends exactly at the guard page; both builds must agree on each.
+  for (const char *line : {"64,192,1000,128,0,12345678:0:0:0:0:", "256,192,1000,1,0,0:0:0:0:",
+                           "256,192,1000,8,0,20000000,0:0:0:0:",
+                           "100,100,1000,2,0,B|200:200|300:100,12,140.5,2|0,0:0|0:0,0:0"}) {
+    std::string text = line;
+    for (std::size_t n = 0; n <= text.size(); ++n)
+      SectionRun run(text.substr(0, n));
+  }
+}
+
+// type and hit sound of each line with the new_combo and combo_skip that the store gives.
+TEST(HitObjectStore, ComboRules) {
+  struct Case {
+    const char *lines;
+    std::vector<std::pair<bool, int>> combos;
+  } cases[] = {
+      {"0,0,0,53,0", {{true, 3}}},
+      {"0,0,0,49,0", {{true, 0}}},
+      {"0,0,0,1,0\n0,0,1,49,0", {{true, 0}, {false, 0}}},
+      {"0,0,0,1,0\n0,0,1,117,0", {{true, 0}, {true, 7}}},
+      {"0,0,0,8,0,10\n0,0,20,49,0", {{false, 0}, {true, 0}}},
+      {"0,0,0,12,0,10\n0,0,20,53,0", {{true, 0}, {true, 3}}},
+      {"0,0,0,1,0\n0,0,0,124,0,10", {{true, 0}, {true, 0}}},
+      {"0,0,0,1,0\n0,0,0,132,0,10\n0,0,20,1,0", {{true, 0}, {false, 0}, {false, 0}}},
+      // a rejected line between a spinner and a circle changes nothing
+      {"0,0,0,8,0,10\n0,0,0,8,0\n0,0,20,1,0", {{false, 0}, {true, 0}}},
+      {"0,0,0,8,0,10\n0,0,20,128,0\n0,0,30,1,0", {{false, 0}, {false, 0}, {false, 0}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.lines);
+    SectionRun run(c.lines);
+    ASSERT_EQ(run.object_count(), c.combos.size());
+    for (std::size_t i = 0; i < c.combos.size(); ++i) {
+      EXPECT_EQ(run.object(i).new_combo, c.combos[i].first) << i;
+      EXPECT_EQ(run.object(i).combo_skip, c.combos[i].second) << i;
+      EXPECT_EQ(run.object(i).slider_index, -1) << i;
+    }
+  }
+}
+
+TEST(HitObjectStore, FieldsOfAFirstCircle) {
+  SectionRun run("1,999,1234,101,47");
+  ASSERT_EQ(run.object_count(), 1u);
+  const HitObject &o = run.object(0);
+  EXPECT_EQ(o.type, 101u);
+  EXPECT_EQ(o.hit_sound, 47u);
+  EXPECT_TRUE(o.new_combo);
+  EXPECT_EQ(o.combo_skip, 6);
+  EXPECT_EQ(o.slider_index, -1);
+  EXPECT_EQ(o.hit_sample.length, 0u);
+
+  SectionRun negative("0,0,0,-2147483647,-5");
+  ASSERT_EQ(negative.object_count(), 1u);
+  EXPECT_EQ(negative.object(0).type, 0x80000001u);
+  EXPECT_EQ(negative.object(0).hit_sound, 0xFFFFFFFBu);
+}
+
+TEST(HitObjectSection, LineClassesAndTheNextHeader) {
+  struct Case {
+    std::string text;
+    std::size_t stored;
+    std::int32_t rejected;
+    std::int32_t read;
+    std::size_t returned; // offset of the returned position; npos for the end
+  } cases[] = {
+      {"1,2,3,1,0\n[Colours]\n4,5,6,1,0", 1, 0, 1, 10},
+      {"1,2,3,1,0\r\n[Colours]  \t\r\n4,5,6,1,0", 1, 0, 1, 11},
+      {"1,2,3,1,0\n[Colours\n [Colours]\n[]x\n4,5,6,1,0", 2, 3, 2, std::string::npos},
+      {"\n\r\n\r  \t\n// note\n  // note\n1,2,3,1,0\n", 1, 0, 1, std::string::npos},
+      {"1,2,3,1,0\n[]", 1, 0, 1, 10},
+      {"[HitObjects]", 0, 0, 0, 0},
+      {"", 0, 0, 0, std::string::npos},
+      {"1,2,3,1,0\n/ note\n", 1, 1, 1, std::string::npos},
+      {std::string("1,2,3,1,0\0\n", 11), 0, 1, 0, std::string::npos},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    SectionRun run(c.text);
+    EXPECT_EQ(run.object_count(), c.stored);
+    EXPECT_EQ(run.rejected(), c.rejected);
+    EXPECT_EQ(run.read_lines(), c.read);
+    const char *expected =
+        c.returned == std::string::npos ? run.buf.end() : run.buf.data() + c.returned;
+    EXPECT_EQ(run.primary.returned, expected);
+  }
+}
+
+TEST(HitObjectSection, TerminatorsGiveTheSameRecords) {
+  const char *lines[] = {"256,192,1000,1,0", "300,100,2000,12,0,3000",
+                         "64,192,4000,128,0,4500:0:0:0:0:", "1.5,2,5000,5,0,0:0"};
+  std::string text[3];
+  for (const char *terminator : {"\n", "\r", "\r\n"})
+    for (const char *line : lines)
+      text[std::string(terminator).size() == 2 ? 2 : terminator[0] == '\r'] +=
+          std::string(line) + terminator;
+  SectionRun lf(text[0]), cr(text[1]), crlf(text[2]);
+  ASSERT_EQ(lf.object_count(), 4u);
+  for (const SectionRun *run : {&cr, &crlf}) {
+    ASSERT_EQ(run->object_count(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const HitObject &a = lf.object(i), &b = run->object(i);
+      EXPECT_TRUE(a.x == b.x && a.y == b.y && a.start_time == b.start_time &&
+                  a.end_time == b.end_time && a.type == b.type && a.new_combo == b.new_combo &&
+                  span_text(a.hit_sample) == span_text(b.hit_sample))
+          << i;
+    }
+  }
+}
+
+TEST(HitObjectSection, PathCountersAddToTheHostsTotals) {
+  SectionRun run(" 1,2,3,1,0\n1, 2,3,1,0\n1,2,3,1,0 \n1,2,3,1,0\n1,2,3,0,0\nx");
+  EXPECT_EQ(run.object_count(), 4u);
+  EXPECT_EQ(run.read_lines(), 5); // the last line has no readable leading fields
+  EXPECT_EQ(run.rejected(), 2);
+  EXPECT_GE(run.primary.record.slow_path_hit_object_count, 3);
+  EXPECT_EQ(run.twin.record.fast_path_hit_object_count + run.twin.record.slow_path_hit_object_count,
+            5);
+
+  // counters are only added to
+  vesk::test::GuardedBuffer buf("1,2,3,0,0\n1,2,3,1,0");
+  vesk::test::PrimaryHost host(14, {});
+  host.record.invalid_value_count = 10;
+  host.record.slow_path_hit_object_count = 100;
+  host.record.fast_path_hit_object_count = 100;
+  vesk::test::parse_section(host, buf);
+  EXPECT_EQ(host.record.invalid_value_count, 11);
+  EXPECT_EQ(host.record.slow_path_hit_object_count + host.record.fast_path_hit_object_count, 202);
+}
+
+// A second [HitObjects] section appends and continues the combo rules of the first.
+TEST(HitObjectSection, SecondSectionContinuesTheFirst) {
+  struct Case {
+    const char *first;
+    bool new_combo;
+  } cases[] = {
+      {"0,0,0,1,0\n0,0,5,12,0,10", true},
+      {"0,0,0,8,0,10\n0,0,20,1,0", false},
+      {"0,0,0,8,0,10\n0,0,20,8,0", true}, // the rejected line leaves the spinner last
+      {"0,0,0,9,0", false},               // circle bit first: a circle, not a spinner
+      {"0,0,0,10,0,B,1", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.first);
+    std::string text = std::string(c.first) + "\n[HitObjects]\n0,0,100,49,0\n";
+    vesk::test::GuardedBuffer buf(text);
+    vesk::test::PrimaryHost primary(14, {});
+    vesk::test::TwinHost twin(14, {});
+    vesk::test::parse_section(primary, buf);
+    vesk::test::parse_section(twin, buf);
+    ASSERT_EQ(primary.returned, buf.data() + std::string(c.first).size() + 1);
+    const char *second = primary.returned + 13;
+    vesk::test::parse_section(primary, buf, second);
+    vesk::test::parse_section(twin, buf, second);
+    vesk::test::expect_same_result(primary, twin);
+    const HitObject &last = primary.objects[primary.counts.hit_objects - 1];
+    EXPECT_EQ(last.start_time, 100.0);
+    EXPECT_EQ(last.new_combo, c.new_combo);
+    EXPECT_EQ(last.combo_skip, 0);
+  }
+}
+
+TEST(HitObjectSection, FullArrayRejectsAndWritesNothingBeyond) {
+  Capacities capacities;
+  capacities.hit_objects = 2;
+  SectionRun run("1,2,3,1,0\n4,5,6,2,0,L|1:1,1,100\n7,8,9,1,0\n10,11,12,2,0,B|3:3|4:4,1,10\n", 14,
+                 capacities);
+  EXPECT_EQ(run.object_count(), 2u);
+  EXPECT_EQ(run.rejected(), 2);
+  EXPECT_EQ(run.read_lines(), 4);
+  // the rejected slider gives back what it took
+  EXPECT_EQ(run.primary.counts.sliders, 1u);
+  EXPECT_EQ(run.primary.counts.slider_points, 1u);
+
+  Capacities none;
+  none.hit_objects = 0;
+  SectionRun empty("1,2,3,1,0\n 1,2,3,1,0", 14, none);
+  EXPECT_EQ(empty.object_count(), 0u);
+  EXPECT_EQ(empty.rejected(), 2);
+}
+
+} // namespace

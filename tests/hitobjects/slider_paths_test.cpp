@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hitobjects/hit_object_fixture.h"
+
+namespace {
+
+using vesk::test::Capacities;
+using vesk::test::SectionRun;
+using vesk::test::span_text;
+
+const std::string slider_head = "100,100,1000,2,0,";
+
+struct Point {
+  float x, y;
+};
+
+struct Segment {
+  char letter;
+  std::int64_t degree; // -1: none
+  std::uint32_t first_point, point_count;
+};
+
+std::vector<Point> points_of(const SectionRun &run, const SliderRecord &slider) {
+  std::vector<Point> points;
+  for (std::uint32_t i = 0; i < slider.point_count; ++i) {
+    const PathPoint &p = run.primary.points[slider.first_point + i];
+    points.push_back({p.x, p.y});
+  }
+  return points;
+}
+
+void expect_points(const std::vector<Point> &actual, const std::vector<Point> &expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(actual[i].x, expected[i].x) << "point " << i;
+    EXPECT_EQ(actual[i].y, expected[i].y) << "point " << i;
+  }
+}
+
+TEST(SliderPath, TypicalSlider) {
+  SectionRun run(slider_head + "B|200:200|300:100,1,140", 14);
+  ASSERT_EQ(run.object_count(), 1u);
+  ASSERT_EQ(run.primary.counts.sliders, 1u);
+  const HitObject &o = run.object(0);
+  EXPECT_EQ(o.slider_index, 0);
+  EXPECT_EQ(o.end_time, 0.0);
+  EXPECT_EQ(o.start_time, 1000.0);
+  EXPECT_TRUE(o.new_combo);
+  EXPECT_EQ(o.hit_sample.length, 0u);
+  const SliderRecord &s = run.slider(0);
+  EXPECT_EQ(s.first_point, 0u);
+  EXPECT_EQ(s.point_count, 2u);
+  EXPECT_EQ(s.first_segment, 0u);
+  EXPECT_EQ(s.segment_count, 0u);
+  EXPECT_EQ(s.repeats, 1);
+  EXPECT_EQ(s.curve_type, 'B');
+  EXPECT_EQ(s.pixel_length, 140.0);
+  EXPECT_EQ(s.edge_sounds.length + s.edge_sets.length, 0u);
+  expect_points(points_of(run, s), {{200, 200}, {300, 100}});
+}
+
+TEST(SliderPath, FieldsAfterTheHead) {
+  struct Case {
+    std::string fields;
+    std::int32_t version;
+    bool accepted;
+    std::int32_t repeats = 1;
+    double length = 0;
+    std::vector<Point> points = {};
+    const char *edge_sounds = "", *edge_sets = "", *hit_sample = "";
+  } cases[] = {
+      {"L|1:1,2,100.5", 14, true, 2, 100.5, {{1, 1}}},
+      {"P|1:1|2:2,0,-5", 14, true, 1, 0.0, {{1, 1}, {2, 2}}},
+      {"P|1:1,1,-0", 14, true, 1, 0.0, {{1, 1}}},
+      {"B|1:1,1", 14, true, 1, 0.0, {{1, 1}}},
+      {"C|1:1,9000,1", 14, true, 9000, 1, {{1, 1}}},
+      {"C|1:1,9001,1", 14, false},
+      {"C|1:1,-3,1", 14, true, 1, 1, {{1, 1}}},
+      {"C|1:1, 12 , 7 ", 14, true, 12, 7, {{1, 1}}},
+      {"C|1:1,+5,1", 14, true, 5, 1, {{1, 1}}},
+      {"C|1:1,0000005,1", 14, true, 5, 1, {{1, 1}}},
+      {"C|1:1,00000005,1", 14, true, 5, 1, {{1, 1}}},
+      {"C|1:1,1234567,1", 14, false},
+      {"C|1:1,-2147483647,1", 14, true, 1, 1, {{1, 1}}},
+      {"C|1:1,-2147483648,1", 14, false},
+      {"C|1:1,5x,1", 14, false},
+      {"C|1:1,5.0,1", 14, false},
+      {"B|1:1", 14, false},
+      {"B|1:1,", 14, false},
+      {"B|1:1,,1", 14, false},
+      {"B|1:1|,1,100", 14, false},
+      {"B|1:2:3,1,100", 14, false},
+      {"B|1:1|2:2x,1,100", 14, false},
+      {"X|1:1,1,100", 14, false},
+      {"b|1:1,1,100", 14, false},
+      {"", 14, false},
+      {"B", 14, false},
+      {"B,1,100", 14, true, 1, 100},
+      {"B|1.5:2.5,1,100", 14, true, 1, 100, {{1, 2}}},
+      {"B|1.5:2.5,1,100", 128, true, 1, 100, {{1.5f, 2.5f}}},
+      {"B|-1.5:-0.5,1,100", 14, true, 1, 100, {{-1, 0}}},
+      {"B|-10:20,1,100", 14, true, 1, 100, {{-10, 20}}},
+      {"B|12345:1,1,100", 14, true, 1, 100, {{12345, 1}}},
+      {"B|131072:-131072,1,100", 14, true, 1, 100, {{131072, -131072}}},
+      {"B|131073:1,1,100", 14, false},
+      {"B|1:131073,1,100", 14, false},
+      {"B|:1,1,100", 14, false},
+      {"B|1:,1,100", 14, false},
+      {"B|1,1,100", 14, false},
+      {"B| 100 : 200 | 300 : 400 ,1,100", 14, true, 1, 100, {{100, 200}, {300, 400}}},
+      {"B|100:200|300:400,1,100", 14, true, 1, 100, {{100, 200}, {300, 400}}},
+      {"B|1:2|3:4|5:6|7:8|9:10,1,100", 14, true, 1, 100, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}}},
+      {"B|1234:5678|9999:0|0:1,1,1", 14, true, 1, 1, {{1234, 5678}, {9999, 0}, {0, 1}}},
+      {"B|12345678:1,1,1", 14, false},
+      {"B |1:1,1,1", 14, false},
+      {"B1|1:1,1,1", 14, true, 1, 1, {{1, 1}}},
+      {"B0|1:1,1,1", 14, false},
+      {"B2147483648|1:1,1,1", 14, false},
+      {"B2147483647 |1:1,1,1", 14, true, 1, 1, {{1, 1}}},
+      {"B3,1,1", 14, true, 1, 1},
+      {"B3", 14, false},
+      {"B-3|1:1,1,1", 14, false},
+      {"L2|1:1,1,1", 14, false},
+      // length
+      {"L|1:1,1,131072", 14, true, 1, 131072, {{1, 1}}},
+      {"L|1:1,1,131072.0000001", 14, false},
+      {"L|1:1,1,-131072", 14, true, 1, 0, {{1, 1}}},
+      {"L|1:1,1,1e2", 14, true, 1, 100, {{1, 1}}},
+      {"L|1:1,1,12.", 14, true, 1, 12, {{1, 1}}},
+      {"L|1:1,1,.25", 14, true, 1, 0.25, {{1, 1}}},
+      {"L|1:1,1,0.1", 14, true, 1, 0.1, {{1, 1}}},
+      {"L|1:1,1,12345.6789012345678", 14, true, 1, 12345.6789012345678, {{1, 1}}},
+      {"L|1:1,1,1.0000000000001", 14, true, 1, 1.0000000000001, {{1, 1}}},
+      {"L|1:1,1,1.00000000000001", 14, true, 1, 1.00000000000001, {{1, 1}}},
+      {"L|1:1,1,99999999.5", 14, false},
+      {"L|1:1,1, 7 ", 14, true, 1, 7, {{1, 1}}},
+      {"L|1:1,1,7x", 14, false},
+      {"L|1:1,1,", 14, false},
+      {"L|1:1,1,nan", 14, false},
+      {"L|1:1,1,inf", 14, false},
+      {"L|1:1,1,1e", 14, false},
+      // sample fields
+      {"L|1:1,1,100,2|0,0:0|0:0,0:0:0:0:",
+       14,
+       true,
+       1,
+       100,
+       {{1, 1}},
+       "2|0",
+       "0:0|0:0",
+       "0:0:0:0:"},
+      {"L|1:1,1,100,,,", 14, true, 1, 100, {{1, 1}}},
+      {"L|1:1,1,100,", 14, true, 1, 100, {{1, 1}}},
+      {"L|1:1,1,100,x,0:0,0:0:0:0:,extra", 14, true, 1, 100, {{1, 1}}, "x", "0:0", "0:0:0:0:"},
+      {"L|1:1,1,100,2|x|,1:2|3:4|x,1:2:x",
+       14,
+       true,
+       1,
+       100,
+       {{1, 1}},
+       "2|x|",
+       "1:2|3:4|x",
+       "1:2:x"},
+      {"L|1:1,2,100,,1:2|3:4|x", 14, false},
+      {"L|1:1,1,100,a,b:c,0:0", 14, false},
+      {"L|1:1,1,100,a,0:0,0", 14, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("'" + c.fields + "' version " + std::to_string(c.version));
+    SectionRun run(slider_head + c.fields, c.version);
+    ASSERT_EQ(run.object_count(), c.accepted ? 1u : 0u);
+    EXPECT_EQ(run.rejected(), c.accepted ? 0 : 1);
+    if (!c.accepted) {
+      EXPECT_EQ(run.primary.counts.slider_points, 0u);
+      EXPECT_EQ(run.primary.counts.sliders, 0u);
+      continue;
+    }
+    const SliderRecord &s = run.slider(0);
+    EXPECT_EQ(s.curve_type, static_cast<std::uint8_t>(c.fields[0]));
+    EXPECT_EQ(s.repeats, c.repeats);
+    EXPECT_EQ(s.pixel_length, c.length);
+    EXPECT_FALSE(std::signbit(s.pixel_length));
+    EXPECT_EQ(s.segment_count, 0u);
+    EXPECT_EQ(span_text(s.edge_sounds), c.edge_sounds);
+    EXPECT_EQ(span_text(s.edge_sets), c.edge_sets);
+    EXPECT_EQ(span_text(run.object(0).hit_sample), c.hit_sample);
+    expect_points(points_of(run, s), c.points);
+  }
+}
+
+TEST(SliderPath, SegmentsFromVersion128) {
+  struct Case {
+    const char *path;
+    std::int32_t version;
+    bool accepted;
+    std::size_t point_count = 0;
+    std::vector<Segment> segments = {};
+  } cases[] = {
+      {"B|0:0|1:1|L|2:2|3:3", 128, true, 4, {{'B', -1, 0, 3}, {'L', -1, 2, 2}}},
+      {"B3|0:0|1:1", 128, true, 2, {{'B', 3, 0, 2}}},
+      {"B3", 128, true, 0, {{'B', 3, 0, 0}}},
+      {"B|0:0|1:1", 128, true, 2, {}},
+      {"B3|0:0|1:1", 127, true, 2, {}},
+      {"B|0:0|B4|1:1", 128, true, 2, {{'B', -1, 0, 2}, {'B', 4, 1, 1}}},
+      {"B|0:0|B 4|1:1", 128, false},
+      {"B|0:0|B4 |1:1", 128, true, 2, {{'B', -1, 0, 2}, {'B', 4, 1, 1}}},
+      {"P|0:0|C|1:1|P|2:2|3:3", 128, true, 4, {{'P', -1, 0, 2}, {'C', -1, 1, 2}, {'P', -1, 2, 2}}},
+      {"L|C|1:1", 128, true, 1, {{'L', -1, 0, 1}, {'C', -1, 0, 1}}},
+      {"B|0:0|L,", 128, false},
+      {"B|0:0|L", 128, false},
+      {"B|0:0|L|", 128, false},
+      {"B|0:0|L|L|1:1", 128, false},
+      {"B0|0:0", 128, false},
+      {"B|0:0|B0|1:1", 128, false},
+      {"B|0:0|B2147483648|1:1", 128, false},
+      {"B|0:0|L3|1:1", 128, false},
+      {"B|0:0|l|1:1", 128, false},
+      {"B|0:0|L|1:1", 14, false},
+      {"B|0:0|L|1:1", 127, false},
+      {"B|0:0|L|1.5:2.5", 128, true, 2, {{'B', -1, 0, 2}, {'L', -1, 1, 1}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string("'") + c.path + "' version " + std::to_string(c.version));
+    SectionRun run(slider_head + c.path + ",1,100", c.version);
+    ASSERT_EQ(run.object_count(), c.accepted ? 1u : 0u);
+    if (!c.accepted) {
+      EXPECT_EQ(run.primary.counts.slider_points, 0u);
+      EXPECT_EQ(run.primary.counts.slider_segments, 0u);
+      continue;
+    }
+    const SliderRecord &s = run.slider(0);
+    EXPECT_EQ(s.curve_type, static_cast<std::uint8_t>(c.path[0]));
+    EXPECT_EQ(s.point_count, c.point_count);
+    EXPECT_EQ(s.first_segment, 0u);
+    ASSERT_EQ(s.segment_count, c.segments.size());
+    ASSERT_EQ(run.primary.counts.slider_segments, c.segments.size());
+    for (std::size_t i = 0; i < c.segments.size(); ++i) {
+      const PathSegment &g = run.primary.segments[i];
+      const Segment &e = c.segments[i];
+      EXPECT_EQ(g.curve_type, static_cast<std::uint8_t>(e.letter)) << i;
+      EXPECT_EQ(g.has_degree, e.degree >= 0) << i;
+      if (e.degree >= 0) {
+        EXPECT_EQ(g.degree, static_cast<std::uint32_t>(e.degree)) << i;
+      }
+      EXPECT_EQ(g.first_point, e.first_point) << i;
+      EXPECT_EQ(g.point_count, e.point_count) << i;
+    }
+  }
+  SectionRun points(slider_head + "B|0:0|L|1.5:2.5,1,100", 128);
+  expect_points(points_of(points, points.slider(0)), {{0, 0}, {1.5f, 2.5f}});
+}
+
+// A refused slider gives back every point and segment it wrote: the next slider starts where
+// the one before the refused slider ended.
+TEST(SliderPath, RefusalGivesCountersBack) {
+  const char *refused[] = {
+      "B|1:1|2:2|L|3:3|4:4|C|5:5,1,100,0,0:0,x", // refused by its hit sample
+      "B|1:1|2:2|L|3:3|4:4,9001,100",            // by its slides
+      "B|1:1|2:2|L|3:3|4:4|",                    // by its path
+      "B2|1:1|2:2|L|3:3|4:4,1,200000",           // by its length
+      "B|1:1|2:2|L|3:3|4:4,1,100,,x",            // by its edge sets
+  };
+  for (const char *line : refused) {
+    SCOPED_TRACE(line);
+    SectionRun run(slider_head + "B2|7:7|8:8,1,1\n" + slider_head + line + "\n" + slider_head +
+                       "L|9:9|L|10:10,1,1\n",
+                   128);
+    ASSERT_EQ(run.object_count(), 2u);
+    EXPECT_EQ(run.rejected(), 1);
+    EXPECT_EQ(run.primary.counts.sliders, 2u);
+    EXPECT_EQ(run.primary.counts.slider_points, 4u);
+    EXPECT_EQ(run.primary.counts.slider_segments, 3u);
+    const SliderRecord &second = run.slider(1);
+    EXPECT_EQ(run.object(1).slider_index, 1);
+    EXPECT_EQ(second.first_point, 2u);
+    EXPECT_EQ(second.first_segment, 1u);
+    EXPECT_EQ(second.segment_count, 2u);
+    expect_points(points_of(run, second), {{9, 9}, {10, 10}});
+    EXPECT_EQ(run.primary.segments[1].first_point, 0u);
+    EXPECT_EQ(run.primary.segments[2].first_point, 1u);
+  }
+}
+
+TEST(SliderPath, FullArraysRejectTheLine) {
+  struct Case {
+    Capacities capacities;
+    std::size_t stored_sliders;
+    std::uint64_t points, segments;
+  };
+  const std::string text = slider_head + "B|1:1|L|2:2,1,1\n" + slider_head + "B|3:3|L|4:4,1,1\n" +
+                           slider_head + "B|5:5|6:6|7:7,1,1\n";
+  Case cases[] = {
+      {{64, 64, 64, 64}, 3, 7, 4},
+      {{64, 1, 64, 64}, 1, 2, 2},
+      {{64, 64, 3, 64}, 2, 5, 2}, // the second slider's first segment fits, its second does not
+      {{64, 64, 2, 64}, 2, 5, 2},
+      {{64, 64, 64, 5}, 2, 4, 4}, // the third slider's third point does not fit
+      {{64, 64, 64, 3}, 1, 2, 2},
+      {{64, 64, 64, 0}, 0, 0, 0},
+      {{2, 64, 64, 64}, 2, 4, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.capacities.hit_objects << " " << c.capacities.sliders << " "
+                 << c.capacities.slider_segments << " " << c.capacities.slider_points);
+    SectionRun run(text, 128, c.capacities);
+    EXPECT_EQ(run.primary.counts.sliders, c.stored_sliders);
+    EXPECT_EQ(run.object_count(), c.stored_sliders);
+    EXPECT_EQ(run.rejected(), static_cast<std::int32_t>(3 - c.stored_sliders));
+    EXPECT_EQ(run.primary.counts.slider_points, c.points);
+    EXPECT_EQ(run.primary.counts.slider_segments, c.segments);
+  }
+}
+
+// Sliders with thousands of points in every written form agree between the builds (the
+// primary build reads plain points with its vector reader) and with the values written.
+TEST(SliderPath, ThousandsOfPoints) {
+  std::mt19937 random(1234);
+  for (std::int32_t version : {14, 128}) {
+    std::string line = slider_head + "B";
+    std::vector<Point> expected;
+    for (int i = 0; i < 5000; ++i) {
+      int x = static_cast<int>(random() % 20000), y = static_cast<int>(random() % 10);
+      bool fraction = false;
+      switch (random() % 6) {
+      case 0:
+        line += "|" + std::to_string(x) + ":" + std::to_string(y);
+        break;
+      case 1:
+        line += "| " + std::to_string(x) + " : " + std::to_string(y) + " ";
+        break;
+      case 2:
+        line += "|-" + std::to_string(x) + ":+" + std::to_string(y);
+        x = -x;
+        break;
+      case 3:
+        line += "|" + std::to_string(x) + ".75:" + std::to_string(y) + ".25";
+        fraction = version >= 128;
+        break;
+      case 4:
+        line += "|00" + std::to_string(x % 100) + ":" + std::to_string(y);
+        x %= 100;
+        break;
+      default:
+        line += "|" + std::to_string(x % 10) + ":" + std::to_string(y);
+        x %= 10;
+        break;
+      }
+      expected.push_back({static_cast<float>(x) + (fraction ? 0.75f : 0.0f),
+                          static_cast<float>(y) + (fraction ? 0.25f : 0.0f)});
+    }
+    line += ",3,1234.5\n";
+    Capacities capacities;
+    capacities.slider_points = 10000;
+    SectionRun run(line + line, version, capacities);
+    ASSERT_EQ(run.object_count(), 2u);
+    EXPECT_EQ(run.slider(1).first_point, 5000u);
+    expect_points(points_of(run, run.slider(1)), expected);
+  }
+}
+
+} // namespace
