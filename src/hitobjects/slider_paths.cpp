@@ -252,13 +252,13 @@ struct SliderSamples {
   TextSpan hit_sample{nullptr, 0};
 };
 
-SliderSamples split_sample_fields(const char *p, const char *line_end) {
+SliderSamples split_sample_fields(const char *p, const char *line_end, const char *end) {
   SliderSamples samples;
   TextSpan *fields[3] = {&samples.edge_sounds, &samples.edge_sets, &samples.hit_sample};
   for (TextSpan *field : fields) {
     if (p == line_end)
       break;
-    const char *stop = field_end(p + 1, line_end);
+    const char *stop = field_end(p + 1, line_end, end);
     *field = make_span(p + 1, stop);
     p = stop;
   }
@@ -281,7 +281,7 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p, const c
   if ((p = read_slides(p + 1, line_end, end, slides)) == nullptr ||
       (p != line_end && (p = read_length(p + 1, line_end, end, length)) == nullptr))
     return false;
-  SliderSamples samples = split_sample_fields(p, line_end);
+  SliderSamples samples = split_sample_fields(p, line_end, end);
   if (!is_valid_hit_sample(samples.hit_sample, HitSampleMode::two_fields) ||
       !is_valid_edge_sets(samples.edge_sets, static_cast<std::int32_t>(slides)))
     return false;

@@ -106,8 +106,8 @@ void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, cons
   entry->value(record, break_count, comma + 1, line_end, time_offset);
 }
 
-// Lines that begin with '_' or a space are storyboard layers that no handler reads; they are
-// tallied and counted once when the section ends.
+// Lines that begin with '_' or a space continue the event above them and are never dispatched;
+// they are tallied and counted once when the section ends.
 const char *parse_events_section(BeatmapRecord &record, std::uint64_t &break_count,
                                  const char *begin, const char *end, std::int32_t time_offset) {
   std::int32_t indented_line_count = 0;

@@ -36,13 +36,13 @@ struct NoSpecialKey {
   bool operator()(TextSpan, TextSpan) const { return false; }
 };
 
-// One content line: split at the first colon, then the section's special key (which does its own
-// counting and returns true when it took the line), then the table. A line without a colon and an
-// unknown key are ignored; a rejected value counts once.
+// One content line (buffer_end: the end of the host's buffer): split at the first colon, then the
+// section's special key (which does its own counting and returns true when it took the line), then
+// the table. A line without a colon and an unknown key are ignored; a rejected value counts once.
 template <std::size_t N, class SpecialKey>
 void dispatch_key_line(BeatmapRecord &record, const KeyTable<N> &table, SpecialKey &special,
-                       const char *start, std::size_t length) {
-  std::optional<KeyValue> line = split_key_value(start, length);
+                       const char *start, std::size_t length, const char *buffer_end) {
+  std::optional<KeyValue> line = split_key_value(start, length, buffer_end);
   if (!line || special(line->key, line->value))
     return;
   const KeywordEntry<KeyHandler> *entry = find_keyword(table, line->key.data, line->key.length);
@@ -56,7 +56,7 @@ template <std::size_t N, class SpecialKey = NoSpecialKey>
 const char *read_key_value_section(const char *begin, const char *end, BeatmapRecord &record,
                                    const KeyTable<N> &table, SpecialKey special = {}) {
   return scan_section_lines(begin, end, [&](const char *start, std::size_t length) {
-    dispatch_key_line(record, table, special, start, length);
+    dispatch_key_line(record, table, special, start, length, end);
   });
 }
 

@@ -145,6 +145,8 @@ void read_middle_fields(const char *meter, const unsigned lengths[4], const char
 bool try_fast_timing_point(const char *line, std::size_t length, std::uint64_t commas,
                            std::uint64_t non_digits, std::int32_t time_offset,
                            const char *buffer_end, TimingPoint &point) {
+  if constexpr (!fast_paths_enabled)
+    return false;
   if (length < 15 || length > 64 || __builtin_popcountll(commas) != 7)
     return false;
   unsigned comma[8];

@@ -16,7 +16,7 @@ inline namespace VESK_VARIANT {
 // line and length: the line, terminator excluded; commas and non_digits: bit i set when byte i
 // of the line is ',' (respectively not '0' to '9'), no bit at or beyond length; buffer_end: the
 // end of the host's buffer, the bound of every load (loads may look past the line end, never
-// past buffer_end). True when point was written.
+// past buffer_end). True when point was written. The plain build declines every line.
 bool try_fast_timing_point(const char *line, std::size_t length, std::uint64_t commas,
                            std::uint64_t non_digits, std::int32_t time_offset,
                            const char *buffer_end, TimingPoint &point);

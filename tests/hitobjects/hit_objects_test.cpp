@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "hitobjects/hit_object_fixture.h"
 
@@ -309,6 +311,78 @@ TEST(HitObjectSection, FullArrayRejectsAndWritesNothingBeyond) {
   SectionRun empty("1,2,3,1,0\n 1,2,3,1,0", 14, none);
   EXPECT_EQ(empty.object_count(), 0u);
   EXPECT_EQ(empty.rejected(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Typical lines go through the vector fast path in the build that has it; lines with other
+// leading forms through the general reader. Either way the records are the same.
+TEST(HitObjectSection, FastAndGeneralPathCounters) {
+  SectionRun run("256,192,1000,1,0\n 256 , 192 , 1000 , 1 , 0\n256,192,1000,1,0,0:0:0:0:\n"
+                 "256,192,1000,8,0\n1000,0,0,1,0\n");
+  ASSERT_EQ(run.object_count(), 4u);
+  EXPECT_EQ(run.rejected(), 1);
+  const BeatmapRecord &vector_build =
+      vesk::fast_paths_enabled ? run.primary.record : run.twin.record;
+  const BeatmapRecord &plain_build =
+      vesk::fast_paths_enabled ? run.twin.record : run.primary.record;
+  EXPECT_EQ(plain_build.fast_path_hit_object_count, 0);
+  EXPECT_EQ(plain_build.slow_path_hit_object_count, 5);
+  EXPECT_EQ(vector_build.fast_path_hit_object_count, 3);
+  EXPECT_EQ(vector_build.slow_path_hit_object_count, 2);
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(run.object(i).x, run.object(0).x);
+    EXPECT_EQ(run.object(i).start_time, run.object(0).start_time);
+  }
+  EXPECT_EQ(span_text(run.object(2).hit_sample), "0:0:0:0:");
+}
+
+// Generated sections of many line forms, each cut at every few bytes by the end of the buffer:
+// the two builds store the same elements and count the same lines.
+TEST(HitObjectSection, BuildsAgreeOnGeneratedSections) {
+  const std::vector<std::string> coordinates = {"256",    "0",      "-12", "1.5", " 7 ",
+                                                "131072", "131073", "999", "12",  "-0.5"};
+  const std::vector<std::string> times = {"1000",   "12345", "123456", "2147483647", "2147483648",
+                                          "1000.5", "-5",    " 3 ",    "7",          "99999999"};
+  // types by kind: circle, slider, spinner, hold note, none
+  const std::vector<std::vector<std::string>> types = {
+      {"1", "5", "53", "101", "1.0"}, {"2", "6", "38"}, {"8", "12"}, {"128"}, {"0", "4"}};
+  const std::vector<std::string> sounds = {"0", "2", "10", "99", "100", "-1", " 4"};
+  const std::vector<std::vector<std::string>> extras = {
+      {"", ",", ",0:0:0:0:", ",1:2", ",x", ",0:0:0:0:,x", ",0:0:0:0:x", ",1:2:3:4:a.wav"},
+      {",B|1:1|2:2,1,100", ",L|100:200|L|3:3,2,100.25,2|0,0:0|0:0,0:0", ",P|1.5:2|3:4,12,7",
+       ",B3|1:1,1234567,1", ",C|1:1,1,131072.5", ",B|1:1,01,0000000001.00000000001,,,",
+       ",B|0:0,9001,1", ",B|12:34|5678:1|9:9|1:23,99,12.5,0|0|0,1:0|0:0|0:0,1:0",
+       ",B|12:34|B2|-5:1,7,12345678.5", ",B|1:1,3,1.5e2", ",B|1:1| 2:2,3,123.0000000000001",
+       ",L|1:1,3,0.5,,0:0|0:0|0:0|x"},
+      {",3000", ",500,0:0:0:0:", ",3000 ,1:2:3:4:a", "", ",x", ",1e3"},
+      {",1500:0:0:0:0:", ",12345678", ",123456789:0:0", ",1500,abc", ",1500;0", ",1500.5:0:0", ",",
+       "", ",99999999,", ",00000001:1:1"},
+      {""}};
+  const char *terminators[] = {"\n", "\r\n", "\r"};
+  std::mt19937 random(99);
+  auto pick = [&](const std::vector<std::string> &list) { return list[random() % list.size()]; };
+  for (std::int32_t version : {4, 14, 128}) {
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+      std::size_t kind = random() % types.size();
+      std::size_t extras_kind = random() % 5 == 0 ? random() % extras.size() : kind;
+      text += pick(coordinates) + "," + pick(coordinates) + "," + pick(times) + "," +
+              pick(types[kind]) + "," + pick(sounds) + pick(extras[extras_kind]) +
+              terminators[random() % 3];
+    }
+    Capacities large{1000, 1000, 1000, 2000};
+    for (std::size_t cut = text.size(); cut > text.size() - 200; cut -= 7)
+      SectionRun run(text.substr(0, cut), version, large);
+    SectionRun run(text, version, large);
+    EXPECT_GT(run.object_count(), 60u);
+    EXPECT_GT(run.primary.counts.sliders, 10u);
+    EXPECT_GT(run.primary.record.fast_path_hit_object_count +
+                  run.twin.record.fast_path_hit_object_count,
+              10);
+  }
 }
 
 } // namespace

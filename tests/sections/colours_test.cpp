@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,33 @@ TEST_P(ColoursTest, SecondSectionAppendsAndFullArrayRejects) {
 
 INSTANTIATE_TEST_SUITE_P(Builds, ColoursTest, ::testing::Values(Build::fast, Build::plain),
                          [](const auto &info) { return build_name(info.param); });
+
+// Random lines made of the keys, separators, components and comments the colour reader tells
+// apart: both builds agree.
+TEST(ColoursRandom, LinesAgreeWithThePlainBuild) {
+  const char *keys[] = {"Combo1", "Combo8", " Combo3 ", "\tCombo 4",
+                        "Combo9", "Accent", "combo2",   ""};
+  const char *colons[] = {":", " : ", "", "::"};
+  const char *components[] = {"255", "0", " 7 ", "-1", "256", "x", "", "+12", "1/2"};
+  const char *tails[] = {"", " // c", " /x", "/", "\r"};
+  std::mt19937_64 random(5);
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    text += keys[random() % std::size(keys)];
+    text += colons[random() % std::size(colons)];
+    for (std::size_t k = 1 + random() % 5; k > 0; --k)
+      text += std::string(components[random() % std::size(components)]) + (k > 1 ? "," : "");
+    text += tails[random() % std::size(tails)];
+    text += "\n";
+  }
+  GuardedBuffer buffer(text);
+  ListRun fast(20000), plain(20000);
+  run_section(fast, Section::colours, Build::fast, buffer);
+  run_section(plain, Section::colours, Build::plain, buffer);
+  EXPECT_TRUE(same_results(fast, plain));
+  EXPECT_GT(fast.count, 100u);
+  EXPECT_GT(fast.record.invalid_value_count, 100);
+}
 
 } // namespace
 } // namespace vesk::test

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,32 @@ TEST(EventsWindow, LineEndsAgreeWithThePlainBuild) {
       }
     }
   }
+}
+
+// Random lines made of the event types, fields and separators the event reader tells apart,
+// some longer than the first window: both builds agree.
+TEST(EventsWindow, RandomLinesAgreeWithThePlainBuild) {
+  const char *types[] = {"0",     "1",  "2",  "Video", "Break", "3",
+                         "video", " A", "_B", "\t0",   "//",    ""};
+  const char *fields[] = {"100", " 2.5 ", "-7", "x", "", "\"bg.jpg\"", " a b ", "\"", "1e3", "\t"};
+  std::mt19937_64 random(11);
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    text += types[random() % std::size(types)];
+    for (std::size_t k = random() % 5; k > 0; --k)
+      text += std::string(",") + fields[random() % std::size(fields)];
+    if (random() % 20 == 0)
+      text += std::string(random() % 100, 'n');
+    text += random() % 2 ? "\n" : "\r\n";
+  }
+  GuardedBuffer buffer(text);
+  ListRun fast(20000), plain(20000);
+  run_section(fast, Section::events, Build::fast, buffer, 24);
+  run_section(plain, Section::events, Build::plain, buffer, 24);
+  EXPECT_TRUE(same_results(fast, plain));
+  EXPECT_GT(fast.count, 50u);
+  EXPECT_GT(fast.record.ignored_event_count, 100);
+  EXPECT_GT(fast.record.invalid_value_count, 100);
 }
 
 } // namespace

@@ -280,5 +280,27 @@ TEST(TimingPointFastPath, SectionsAgreeWithThePlainBuild) {
   }
 }
 
+// Random lines over the bytes that matter to either reader, lengths around the 64-byte window:
+// every verdict and record of the fast build is the plain build's.
+TEST(TimingPointFastPath, RandomLinesAgreeWithThePlainBuild) {
+  const std::string alphabet = "0123456789,,,,,,.-+ \tnaNe1]/\r\n"; // no "[": no header
+  std::mt19937_64 random(42);
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    std::size_t length = random() % 90;
+    for (std::size_t k = 0; k < length; ++k)
+      text += random() % 4 == 0 ? alphabet[random() % alphabet.size()]
+                                : static_cast<char>('0' + random() % 10);
+    if (length <= 64 && random() % 4 == 0)
+      compare_readers(text.substr(text.size() - length), static_cast<std::int32_t>(i % 30));
+    text += i % 2 ? "\n" : "\r\n";
+  }
+  GuardedBuffer buffer(text);
+  ListRun fast(20000), plain(20000);
+  run_section(fast, Section::timing_points, Build::fast, buffer);
+  run_section(plain, Section::timing_points, Build::plain, buffer);
+  EXPECT_TRUE(same_results(fast, plain));
+}
+
 } // namespace
 } // namespace vesk::test

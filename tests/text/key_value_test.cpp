@@ -156,17 +156,19 @@ TEST(SplitKeyValue, LongLinesSplitAtTheFirstColon) {
   }
 }
 
-// A colon after the line's end, in the same 32-byte block or the next, is not the line's.
+// A colon after the line's end, in the same 32-byte block or the next, is not the line's, also
+// when the search may load blocks up to the end of the buffer.
 TEST(SplitKeyValue, IgnoresColonsBeyondTheLine) {
   for (std::size_t length : {0u, 5u, 31u, 32u, 33u, 40u}) {
     GuardedBuffer buf(std::string(length, 'k') + ":v" + std::string(40, ':'));
     EXPECT_FALSE(vesk::split_key_value(buf.data(), length).has_value()) << length;
+    EXPECT_FALSE(vesk::split_key_value(buf.data(), length, buf.end()).has_value()) << length;
     EXPECT_FALSE(vesk::split_key_value_plain(buf.data(), length).has_value()) << length;
   }
 }
 
-// The vector colon search and its plain twin give the same split, the line ending at the last
-// byte of the buffer.
+// The vector colon search and its plain twin give the same split, on lines that end at the last
+// byte of the buffer and on lines followed by more text.
 TEST(SplitKeyValue, VectorAndPlainSearchesAgree) {
   const std::string_view alphabet[] = {"a",    "Z",  "0",        ":",
                                        " ",    "\t", "\xC2\xA0", "\xE3\x80\x80",
@@ -182,15 +184,18 @@ TEST(SplitKeyValue, VectorAndPlainSearchesAgree) {
       line += piece == ":" && rng() % 4 != 0 ? "k" : piece;
     }
     GuardedBuffer buf(line);
-    auto fast = vesk::split_key_value(buf.data(), buf.size());
-    auto plain = vesk::split_key_value_plain(buf.data(), buf.size());
-    ASSERT_EQ(fast.has_value(), plain.has_value()) << testing::PrintToString(line);
-    if (!fast)
-      continue;
-    EXPECT_EQ(fast->key.data, plain->key.data);
-    EXPECT_EQ(fast->key.length, plain->key.length);
-    EXPECT_EQ(fast->value.data, plain->value.data);
-    EXPECT_EQ(fast->value.length, plain->value.length);
+    std::size_t length = rng() % 2 ? buf.size() : rng() % (buf.size() + 1);
+    auto plain = vesk::split_key_value_plain(buf.data(), length);
+    for (auto fast : {vesk::split_key_value(buf.data(), length),
+                      vesk::split_key_value(buf.data(), length, buf.end())}) {
+      ASSERT_EQ(fast.has_value(), plain.has_value()) << testing::PrintToString(line) << length;
+      if (!fast)
+        continue;
+      EXPECT_EQ(fast->key.data, plain->key.data);
+      EXPECT_EQ(fast->key.length, plain->key.length);
+      EXPECT_EQ(fast->value.data, plain->value.data);
+      EXPECT_EQ(fast->value.length, plain->value.length);
+    }
   }
 }
 
