@@ -17,7 +17,21 @@
 
 extern char **environ;
 
+// Without the tool (VESK_BUILD_TOOLS=OFF) the tests still build, and skip.
+#ifndef VESK_TOOL_PATH
+#define VESK_TOOL_PATH ""
+#define VESK_TOOL_FIXTURES ""
+#endif
+
 namespace vesk::test {
+
+class ToolTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (std::string(VESK_TOOL_PATH).empty())
+      GTEST_SKIP() << "built without the vesk tool";
+  }
+};
 
 struct ToolResult {
   int status = -1; // exit status, or -1 when the tool did not exit normally (a crash)

@@ -15,6 +15,9 @@
 namespace vesk::test {
 namespace {
 
+class VeskCheck : public ToolTest {};
+class VeskErrors : public ToolTest {};
+
 using Json = nlohmann::json;
 
 constexpr int exit_ok = 0, exit_rejected = 1, exit_usage = 2, exit_input = 3, exit_library = 5;
@@ -31,7 +34,7 @@ std::size_t line_count(const std::string &text) {
   return std::count(text.begin(), text.end(), '\n');
 }
 
-TEST(VeskCheck, TotalsAgreeWithWhatInspectReports) {
+TEST_F(VeskCheck, TotalsAgreeWithWhatInspectReports) {
   std::vector<std::string> names = {"full_v14.qel", "rejections.qel", "sliders_v128.qel",
                                     "text_bytes.qel"};
   std::uint64_t bytes = 0, hit_objects = 0, invalid = 0, ignored = 0, rejecting = 0;
@@ -57,7 +60,7 @@ TEST(VeskCheck, TotalsAgreeWithWhatInspectReports) {
   EXPECT_EQ(summary["top_rejecting_files"][0]["file"], fixture("rejections.qel").string());
 }
 
-TEST(VeskCheck, CleanFilesExitWithZero) {
+TEST_F(VeskCheck, CleanFilesExitWithZero) {
   Json summary = check_summary({fixture("full_v14.qel").string()}, exit_ok);
   EXPECT_EQ(summary["files"], 1);
   EXPECT_EQ(summary["invalid_value_count"], 0);
@@ -71,7 +74,7 @@ std::string beatmap_with_bad_lines(int bad_lines) {
   return text;
 }
 
-TEST(VeskCheck, TopListsTheFilesWithMostRejectionsFirst) {
+TEST_F(VeskCheck, TopListsTheFilesWithMostRejectionsFirst) {
   ScratchDirectory scratch;
   std::filesystem::create_directories(scratch / "deeper/still");
   write_text_file(scratch / "one.qel", beatmap_with_bad_lines(1));
@@ -90,7 +93,7 @@ TEST(VeskCheck, TopListsTheFilesWithMostRejectionsFirst) {
   EXPECT_EQ(summary["top_rejecting_files"], expected); // ties in path order
 }
 
-TEST(VeskCheck, DirectoriesGiveOnlyFilesWithTheExtension) {
+TEST_F(VeskCheck, DirectoriesGiveOnlyFilesWithTheExtension) {
   ScratchDirectory scratch;
   std::filesystem::create_directories(scratch / "nested");
   write_text_file(scratch / "nested/map.qel", beatmap_with_bad_lines(0));
@@ -103,7 +106,7 @@ TEST(VeskCheck, DirectoriesGiveOnlyFilesWithTheExtension) {
   EXPECT_EQ(every["failed_files"], 1);
 }
 
-TEST(VeskCheck, HumanSummaryAndNoProgressBarWhenNotOnATerminal) {
+TEST_F(VeskCheck, HumanSummaryAndNoProgressBarWhenNotOnATerminal) {
   ToolResult result = run_tool({"check", fixture("rejections.qel").string()});
   EXPECT_EQ(result.status, exit_rejected);
   EXPECT_EQ(result.err, "");
@@ -114,7 +117,7 @@ TEST(VeskCheck, HumanSummaryAndNoProgressBarWhenNotOnATerminal) {
 }
 
 // Each bad input: one line on standard error naming it, the good file still processed.
-TEST(VeskErrors, BadInputsAreNamedAndTheBatchGoesOn) {
+TEST_F(VeskErrors, BadInputsAreNamedAndTheBatchGoesOn) {
   struct Case {
     const char *name;
     std::function<void(const std::filesystem::path &)> make;
@@ -165,7 +168,7 @@ TEST(VeskErrors, BadInputsAreNamedAndTheBatchGoesOn) {
   }
 }
 
-TEST(VeskErrors, EngineLibraryProblemsStopWithTheirOwnStatus) {
+TEST_F(VeskErrors, EngineLibraryProblemsStopWithTheirOwnStatus) {
   ScratchDirectory scratch;
   write_text_file(scratch / "not_a_library.so", "plain text\n");
   std::string file = fixture("full_v14.qel").string();
@@ -196,7 +199,7 @@ TEST(VeskErrors, EngineLibraryProblemsStopWithTheirOwnStatus) {
   EXPECT_EQ(run_tool({"--library", VESK_ENGINE_LIBRARY_PATH, "inspect", file}).status, exit_ok);
 }
 
-TEST(VeskErrors, BadCommandLinesExitWithUsageStatus) {
+TEST_F(VeskErrors, BadCommandLinesExitWithUsageStatus) {
   std::vector<std::vector<std::string>> cases = {
       {},
       {"inspect"},

@@ -11,6 +11,8 @@
 namespace vesk::test {
 namespace {
 
+class VeskInspect : public ToolTest {};
+
 // Ordered: the expected files then list fields in the record's order, and the order is pinned.
 using Json = nlohmann::ordered_json;
 
@@ -33,7 +35,7 @@ Json inspect_one(const std::vector<std::string> &arguments) {
 
 // fixtures/NAME.json holds the document of `vesk inspect fixtures/NAME.qel` without its "file".
 // With VESK_UPDATE_EXPECTED=1 the test rewrites them instead: review the diff before committing.
-TEST(VeskInspect, RecordsMatchTheExpectedFiles) {
+TEST_F(VeskInspect, RecordsMatchTheExpectedFiles) {
   bool update = std::getenv("VESK_UPDATE_EXPECTED") != nullptr;
   for (const char *name : {"full_v14", "sliders_v128", "rejections", "text_bytes"}) {
     SCOPED_TRACE(name);
@@ -51,7 +53,7 @@ TEST(VeskInspect, RecordsMatchTheExpectedFiles) {
   }
 }
 
-TEST(VeskInspect, PrettyAndCompactHoldTheSameDocuments) {
+TEST_F(VeskInspect, PrettyAndCompactHoldTheSameDocuments) {
   std::string path = fixture("sliders_v128.qel").string();
   ToolResult pretty = run_tool({"inspect", "--pretty", path});
   ToolResult compact = run_tool({"inspect", "--compact", path});
@@ -64,7 +66,7 @@ TEST(VeskInspect, PrettyAndCompactHoldTheSameDocuments) {
   EXPECT_EQ(run_tool({"inspect", path}).out, pretty.out); // pretty is the default
 }
 
-TEST(VeskInspect, OneDocumentPerFileInTheOrderGiven) {
+TEST_F(VeskInspect, OneDocumentPerFileInTheOrderGiven) {
   std::string first = fixture("rejections.qel").string(), second = fixture("full_v14.qel").string();
   ToolResult result = run_tool({"inspect", "--compact", first, second});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -74,7 +76,7 @@ TEST(VeskInspect, OneDocumentPerFileInTheOrderGiven) {
   EXPECT_EQ(documents[1]["file"], second);
 }
 
-TEST(VeskInspect, SectionsOptionChoosesWhatIsRead) {
+TEST_F(VeskInspect, SectionsOptionChoosesWhatIsRead) {
   std::string path = fixture("full_v14.qel").string();
   Json all = inspect_one({"inspect", "--compact", path})["record"];
   Json some = inspect_one({"inspect", "--compact", "--sections", "Metadata, hitobjects", path});
@@ -91,7 +93,7 @@ TEST(VeskInspect, SectionsOptionChoosesWhatIsRead) {
   EXPECT_EQ(record["hp_drain_rate"], 0.0);
 }
 
-TEST(VeskInspect, TextThatIsNotUtf8IsReplacedNeverCopied) {
+TEST_F(VeskInspect, TextThatIsNotUtf8IsReplacedNeverCopied) {
   Json record = inspect_one({"inspect", "--compact", fixture("text_bytes.qel").string()})["record"];
   struct {
     const char *field;
@@ -130,7 +132,7 @@ std::string dense_beatmap(int version, const char *line_end, int sliders, int it
   return text;
 }
 
-TEST(VeskInspect, ArraysAlwaysHaveRoomForEveryLine) {
+TEST_F(VeskInspect, ArraysAlwaysHaveRoomForEveryLine) {
   struct {
     int version;
     const char *line_end;
