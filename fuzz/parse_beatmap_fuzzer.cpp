@@ -1,0 +1,43 @@
+// Arbitrary bytes through the shipped build of parse_beatmap, with the mask, the presets and
+// small capacities taken from the input. The input ends at an unreadable page, so a read past
+// its end crashes; after the parse the host's side of the contract is checked.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_input.h"
+
+namespace vesk::fast {
+void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
+}
+
+namespace {
+
+void fail(const std::string &what) {
+  std::fprintf(stderr, "parse_beatmap_fuzzer: %s\n", what.c_str());
+  std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  static vesk::fuzz::GuardedArena arena;
+  vesk::fuzz::FuzzCase c = vesk::fuzz::decode(data, size);
+  const char *text = arena.place(c.text);
+  static vesk::test::ParseTarget target(c.capacities, c.preset);
+  target.reset(c.capacities, c.preset);
+  vesk::fast::parse_beatmap(text, c.text.size(), &target.record, c.mask);
+  if (std::string problem = target.check_host_contract(); !problem.empty())
+    fail(problem);
+  if (std::string problem = vesk::test::check_consistency(target, text, c.text.size());
+      !problem.empty())
+    fail(problem);
+  // The library only adds to the counters.
+  if (target.record.invalid_value_count < c.preset.invalid_value_count ||
+      target.record.ignored_event_count < c.preset.ignored_event_count ||
+      target.record.fast_path_hit_object_count < c.preset.fast_path_hit_object_count ||
+      target.record.slow_path_hit_object_count < c.preset.slow_path_hit_object_count)
+    fail("a counter went down");
+  return 0;
+}
