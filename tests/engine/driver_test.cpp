@@ -302,3 +302,90 @@ TEST(Descriptor, NamesTheParseEntry) {
 }
 
 } // namespace
+
+namespace {
+
+// Which sections a mask reads, seen through one setting of [General] and one of [Metadata].
+TEST(SectionWalk, MaskDecidesWhatIsReadAndWhereTheParseStops) {
+  const std::string file = "qel file format v14\n"
+                           "[Colours]\n"
+                           "[General]\nMode: 1\n"
+                           "[Metadata]\nCreator:first\n"
+                           "[General] \nMode: 2\n"
+                           "[general]\nMode: 2\n"
+                           "[Unknown]\n"
+                           "[General]\r\nMode: 3\n"
+                           "[Metadata]\nCreator:second\n";
+  constexpr std::uint64_t general = VESK_SECTION_GENERAL, metadata = VESK_SECTION_METADATA,
+                          unknown = VESK_SECTION_SKIP_UNKNOWN;
+  struct Case {
+    std::uint64_t mask;
+    std::uint32_t mode;  // 0: the preset
+    const char *creator; // "": the preset
+  } cases[] = {
+      {0, 0, ""},                                  // stops at the first header
+      {unknown, 0, ""},                            // stops at the first recognised header
+      {general, 1, ""},                            // [Colours] skipped; stops at [Metadata]
+      {general | unknown, 1, ""},                  // stops at [Metadata] all the same
+      {metadata, 0, "first"},                      // stops at the misspelt [General]
+      {general | metadata, 1, "first"},            // likewise
+      {general | metadata | unknown, 3, "second"}, // misspelt headers skipped; both read twice
+      {general | VESK_SECTION_HIT_OBJECTS, 3, ""}, // still waiting for [HitObjects]
+      {~general, 0, "second"},
+  };
+  GuardedBuffer buf(file); // outlives the spans into it
+  for (const Variant &variant : variants) {
+    for (const Case &c : cases) {
+      BeatmapRecord record = patterned_record();
+      record.creator = {"", 0};
+      variant.parse(buf.data(), buf.size(), &record, c.mask);
+      EXPECT_EQ(record.mode, c.mode) << variant.name << " mask " << c.mask;
+      EXPECT_EQ(std::string(record.creator.data, record.creator.length), c.creator)
+          << variant.name << " mask " << c.mask;
+    }
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Files older than version 5 have their times shifted by 24; the preset decides when the file
+// names no version.
+TEST(SectionWalk, TimeOffsetFollowsTheFormatVersion) {
+  struct Case {
+    const char *preamble;
+    std::int32_t preset;
+    double offset;
+  } cases[] = {
+      {"qel file format v4\n", 14, 24},
+      {"qel file format v5\n", 3, 0},
+      {"qel file format v-9\n", 14, 24},
+      {"", 14, 0},
+      {"", 4, 24},
+      {"qel file format v\n", 4, 24},
+      {"qel file format v2147483648\n", 0, 0},
+  };
+  for (const Variant &variant : variants) {
+    for (const Case &c : cases) {
+      BreakPeriod breaks[2] = {};
+      TimingPoint points[2] = {};
+      BeatmapRecord record = patterned_record();
+      record.format_version = c.preset;
+      record.breaks = {breaks, 2};
+      record.timing_points = {points, 2};
+      std::string text = std::string(c.preamble) + "[Events]\n2,100,200\n[TimingPoints]\n" +
+                         "1000,500,4,2,0,100,1,0\n[Events]\nBreak,300,400";
+      GuardedBuffer buf(text);
+      variant.parse(buf.data(), buf.size(), &record, all_sections);
+      ASSERT_EQ(record.breaks.count, 2u) << text;
+      ASSERT_EQ(record.timing_points.count, 1u) << text;
+      EXPECT_EQ(breaks[0].start_time, 100 + c.offset) << text;
+      EXPECT_EQ(breaks[0].end_time, 200 + c.offset) << text;
+      EXPECT_EQ(breaks[1].start_time, 300 + c.offset) << text; // the second [Events] appends
+      EXPECT_EQ(points[0].time, 1000 + c.offset) << text;
+    }
+  }
+}
+
+} // namespace

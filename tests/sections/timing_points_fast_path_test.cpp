@@ -302,5 +302,33 @@ TEST(TimingPointFastPath, RandomLinesAgreeWithThePlainBuild) {
   EXPECT_TRUE(same_results(fast, plain));
 }
 
+// A last line of every length around the 64-byte window, without a terminator, read through
+// the section loop of both builds: the window never reaches past the buffer and gives the same
+// records as the plain build.
+TEST(TimingPointFastPath, LastLineOfEveryLength) {
+  for (std::size_t length = 15; length <= 100; ++length) {
+    // Eligible up to 55 bytes: widen the fields one digit at a time; beyond, pad with blanks.
+    std::string fields[8] = {"1", "5", "4", "1", "0", "1", "1", "0"};
+    const std::size_t widths[8] = {8, 19, 4, 1, 4, 4, 4, 4}; // field 2: 18 digits and "."
+    std::size_t current = 15;
+    for (std::size_t k = 0; current < length && k < 8; ++k)
+      for (; current < length && fields[k].size() < widths[k]; ++current)
+        fields[k] += k == 1 && fields[k].size() == 8 ? '.' : '7';
+    std::string line = join({fields, fields + 8});
+    if (current < length)
+      line.insert(line.find(',') + 1, length - current, ' ');
+    for (const char *before : {"", "100,500\n"}) {
+      GuardedBuffer buffer(before + line);
+      ListRun fast(4), plain(4);
+      run_section(fast, Section::timing_points, Build::fast, buffer);
+      run_section(plain, Section::timing_points, Build::plain, buffer);
+      SCOPED_TRACE(line);
+      EXPECT_EQ(line.size(), length);
+      EXPECT_EQ(fast.count, *before ? 2u : 1u);
+      EXPECT_TRUE(same_results(fast, plain));
+    }
+  }
+}
+
 } // namespace
 } // namespace vesk::test
