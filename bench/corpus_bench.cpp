@@ -146,6 +146,8 @@ struct Workload {
   std::uint64_t records = 0; // settings and elements (0: no per-record column)
 };
 std::map<std::string, Workload> workloads;
+std::vector<std::string> corpus_rows;    // corpus benchmarks in registration order
+std::vector<std::string> adversary_rows; // adversarial runs, likewise
 
 void count_line_feeds(benchmark::State &state) {
   Corpus &c = corpus();
@@ -260,6 +262,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
   explicit RatioReporter(bool color) : ConsoleReporter(color ? OO_Defaults : OO_Tabular) {}
   std::map<std::string, double> ns_per_iteration;
+  std::map<std::string, double> bytes_per_second;
 
   void ReportRuns(const std::vector<Run> &runs) override {
     std::vector<Run> annotated = runs;
@@ -268,7 +271,14 @@ public:
         continue;
       std::string name = run.benchmark_name();
       double ns = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-      ns_per_iteration[name] = ns;
+      // With --benchmark_repetitions the summary keeps the fastest repetition: interference
+      // from other work only ever adds time.
+      auto kept = ns_per_iteration.find(name);
+      if (kept == ns_per_iteration.end() || ns < kept->second)
+        ns_per_iteration[name] = ns;
+      auto rate = run.counters.find("bytes_per_second");
+      if (rate != run.counters.end() && rate->second.value > bytes_per_second[name])
+        bytes_per_second[name] = rate->second.value;
       auto workload = workloads.find(name);
       if (workload == workloads.end())
         continue;
@@ -338,6 +348,31 @@ public:
       std::printf("  fast vs plain, [HitObjects]      %6.2fx          (at least 2.5x) %s\n",
                   speedup, verdict(speedup >= 2.5));
     }
+    markdown_tables(floor);
+  }
+
+  // The same figures as tables for the README (fastest repetition of each benchmark).
+  void markdown_tables(double floor) const {
+    std::printf(
+        "\n| Benchmark | MB/s | ns/line | x floor | ns/record |\n|---|---:|---:|---:|---:|\n");
+    for (const std::string &name : corpus_rows) {
+      auto ns = ns_per_iteration.find(name);
+      auto rate = bytes_per_second.find(name);
+      if (ns == ns_per_iteration.end() || rate == bytes_per_second.end())
+        continue;
+      const Workload &w = workloads.at(name);
+      double per_line = ns->second / double(w.lines);
+      std::printf("| `%s` | %.0f | %.2f | %.2f | ", name.c_str(), rate->second / 1e6, per_line,
+                  per_line / (floor / double(corpus().all.lines)));
+      if (w.records)
+        std::printf("%.1f |\n", ns->second / double(w.records));
+      else
+        std::printf("|\n");
+    }
+    std::printf("\n| Input | MB/s |\n|---|---:|\n");
+    for (const std::string &name : adversary_rows)
+      if (auto rate = bytes_per_second.find(name); rate != bytes_per_second.end())
+        std::printf("| `%s` | %.0f |\n", name.c_str() + 12, rate->second / 1e6);
   }
 };
 
@@ -348,6 +383,7 @@ void register_benchmarks() {
   benchmark::RegisterBenchmark("floor/count_line_feeds", count_line_feeds)
       ->Unit(benchmark::kMillisecond);
   workloads["floor/count_line_feeds"] = lines_only;
+  corpus_rows.push_back("floor/count_line_feeds");
   struct Variant {
     const char *name;
     ParseFunction parse;
@@ -358,32 +394,39 @@ void register_benchmarks() {
     benchmark::RegisterBenchmark(all.c_str(), parse_corpus, variant.parse, VESK_SECTION_ALL, &c.all)
         ->Unit(benchmark::kMillisecond);
     workloads[all] = whole;
+    corpus_rows.push_back(all);
     for (const SectionBit &section : sections) {
       std::string name = std::string("parse/") + variant.name + "/" + section.name;
       benchmark::RegisterBenchmark(name.c_str(), parse_corpus, variant.parse, section.mask, &c.all)
           ->Unit(benchmark::kMillisecond);
       workloads[name] = lines_only;
+      corpus_rows.push_back(name);
     }
   }
   benchmark::RegisterBenchmark("parse/fast/no_storyboard_maps", parse_corpus,
                                &vesk::fast::parse_beatmap, VESK_SECTION_ALL, &c.without_storyboards)
       ->Unit(benchmark::kMillisecond);
   workloads["parse/fast/no_storyboard_maps"] = no_storyboards;
+  corpus_rows.push_back("parse/fast/no_storyboard_maps");
   benchmark::RegisterBenchmark("simdjson_dom/all", parse_json, &c.all)
       ->Unit(benchmark::kMillisecond);
   workloads["simdjson_dom/all"] = whole;
+  corpus_rows.push_back("simdjson_dom/all");
   benchmark::RegisterBenchmark("simdjson_dom/no_storyboard_maps", parse_json,
                                &c.without_storyboards)
       ->Unit(benchmark::kMillisecond);
   workloads["simdjson_dom/no_storyboard_maps"] = no_storyboards;
+  corpus_rows.push_back("simdjson_dom/no_storyboard_maps");
   for (const Adversary &adversary : adversaries) {
     for (Variant variant : {Variant{"fast", &vesk::fast::parse_beatmap},
                             Variant{"plain", &vesk::plain::parse_beatmap}}) {
       std::string name = std::string("adversarial/") + adversary.name + "/" + variant.name;
       auto *b =
           benchmark::RegisterBenchmark(name.c_str(), parse_adversary, &adversary, variant.parse);
-      for (std::int64_t size : adversary.sizes)
+      for (std::int64_t size : adversary.sizes) {
         b->Arg(size);
+        adversary_rows.push_back(name + "/" + std::to_string(size));
+      }
       b->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
     }
   }
