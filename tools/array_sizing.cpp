@@ -47,7 +47,9 @@ ByteMasks classify(const char *block) {
 
 class Tally {
 public:
-  void add(ByteMasks masks) {
+  // The tool runs this only after it has found POPCNT on the processor; without the attribute
+  // every count would be a call into the compiler's runtime library.
+  __attribute__((target("popcnt"))) void add(ByteMasks masks) {
     bars_ += std::uint64_t(__builtin_popcountll(masks.bars));
     std::uint64_t commas = masks.commas;
     for (std::uint64_t ends = masks.line_ends; ends != 0; ends &= ends - 1) {
