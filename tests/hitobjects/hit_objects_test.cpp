@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/driver.h"
 #include "hitobjects/hit_object_fixture.h"
 
 namespace {
@@ -383,6 +384,86 @@ TEST(HitObjectSection, BuildsAgreeOnGeneratedSections) {
                   run.twin.record.fast_path_hit_object_count,
               10);
   }
+}
+
+} // namespace
+
+namespace {
+
+// Through the whole parse: the version line sets the time offset and the truncation rule, a
+// second [HitObjects] section appends, and the counts end in the slots.
+TEST(HitObjectsInFile, TwoSectionsThroughTheDriver) {
+  const std::string text = "qel file format v4\r\n[HitObjects]\r\n1.5,2,100,1,0\r\n"
+                           "0,0,200,12,0,300\r\n[General]\r\nMode: 0\r\n[HitObjects]\r\n"
+                           "5,5,400,2,0,B|1:1|2:2,1,10\r\n7,7,500,1,0\r\nbad\r\n";
+  vesk::test::GuardedBuffer buf(text);
+  std::vector<HitObject> objects(8);
+  std::vector<SliderRecord> sliders(8);
+  std::vector<PathSegment> segments(8);
+  std::vector<PathPoint> points(8);
+  BeatmapRecord record{};
+  record.hit_objects = {objects.data(), objects.size()};
+  record.sliders = {sliders.data(), sliders.size()};
+  record.slider_segments = {segments.data(), segments.size()};
+  record.slider_points = {points.data(), points.size()};
+  vesk::parse_beatmap(buf.data(), buf.size(), &record, VESK_SECTION_ALL);
+  EXPECT_EQ(record.format_version, 4);
+  ASSERT_EQ(record.hit_objects.count, 4u);
+  EXPECT_EQ(record.sliders.count, 1u);
+  EXPECT_EQ(record.slider_segments.count, 0u);
+  EXPECT_EQ(record.slider_points.count, 2u);
+  EXPECT_EQ(record.invalid_value_count, 1);
+  EXPECT_EQ(objects[0].x, 1.0f);
+  EXPECT_EQ(objects[0].start_time, 124.0);
+  EXPECT_EQ(objects[1].end_time, 324.0);
+  EXPECT_TRUE(objects[2].new_combo); // after the spinner of the first section
+  EXPECT_EQ(objects[2].slider_index, 0);
+  EXPECT_FALSE(objects[3].new_combo);
+}
+
+} // namespace
+
+namespace {
+
+// Valid lines of every kind with one to three bytes inserted, removed or replaced: the two
+// builds agree on each, whatever the verdict.
+TEST(HitObjectSection, BuildsAgreeOnMutatedLines) {
+  const std::string alphabet = "0123456789,:|.-+ BLe\t";
+  const char *seeds[] = {
+      "100,100,1000,2,0,B|200:200|300:100,12,140.5,2|0,0:0|0:0,0:0:0:0:",
+      "64,192,1000,128,0,12345678:0:0:0:0:",
+      "256,192,1000,12,0,20000,0:0:0:0:",
+      "1,2,3,1,0,0:0:0:0:",
+      "100,100,1000,6,0,B3|1:1|L|2:2|P|3:3,1234567,12345.6789012,1|2|3,0:0|1:1|2:2:0:0:,1:2",
+      "999,999,2147483647,128,99,1500.5:0:0",
+      "1,1,1,2,0,L|1234:5678|9:9|12:1,7,100.00000000001"};
+  std::mt19937 random(11);
+  int accepted = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line = seeds[random() % std::size(seeds)];
+    for (unsigned edits = 1 + random() % 3; edits > 0; --edits) {
+      std::size_t at = random() % (line.size() + 1);
+      char byte = alphabet[random() % alphabet.size()];
+      switch (random() % 3) {
+      case 0:
+        line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), byte);
+        break;
+      case 1:
+        line.erase(at, 1);
+        break;
+      default:
+        if (at < line.size())
+          line[at] = byte;
+      }
+    }
+    SectionRun run(line, random() % 2 ? 14 : 128);
+    accepted += static_cast<int>(run.object_count());
+    if (HasFailure()) {
+      ADD_FAILURE() << "line '" << line << "'";
+      return;
+    }
+  }
+  EXPECT_GT(accepted, 300);
 }
 
 } // namespace
