@@ -52,6 +52,13 @@ template <class T> T fast_float_from_chars(const char *begin, const char *end) {
   return fast_float::from_chars(begin, end, value).ec == std::errc() ? value : -1;
 }
 
+// The same call kept out of line, as the scanners are: separates the cost of the call itself
+// from the cost of the conversion.
+template <class T>
+[[gnu::noinline]] T fast_float_from_chars_out_of_line(const char *begin, const char *end) {
+  return fast_float_from_chars<T>(begin, end);
+}
+
 // strtod needs a terminated text; the benchmark's texts are terminated std::strings.
 double c_strtod(const char *begin, const char *) {
   char *stop;
@@ -66,9 +73,15 @@ BENCHMARK_CAPTURE(scan_texts, vesk_plain_scan_double, vesk_plain_scan_double)
     ->DenseRange(0, field_text_count - 1);
 BENCHMARK_CAPTURE(scan_texts, fast_float_double, fast_float_from_chars<double>)
     ->DenseRange(0, field_text_count - 1);
+BENCHMARK_CAPTURE(scan_texts, fast_float_double_out_of_line,
+                  fast_float_from_chars_out_of_line<double>)
+    ->DenseRange(0, field_text_count - 1);
 BENCHMARK_CAPTURE(scan_texts, vesk_scan_float_bounded, vesk_scan_float_bounded)
     ->DenseRange(0, field_text_count - 1);
 BENCHMARK_CAPTURE(scan_texts, fast_float_float, fast_float_from_chars<float>)
+    ->DenseRange(0, field_text_count - 1);
+BENCHMARK_CAPTURE(scan_texts, fast_float_float_out_of_line,
+                  fast_float_from_chars_out_of_line<float>)
     ->DenseRange(0, field_text_count - 1);
 BENCHMARK_CAPTURE(scan_texts, strtod, c_strtod)->DenseRange(0, field_text_count - 1);
 
