@@ -16,8 +16,6 @@ struct DigitRun {
   bool overflowed;
 };
 
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Byte by byte: value = value * 10 + digit, checked before each step.
 inline DigitRun read_digit_run_plain(const char *p, const char *end) {
   constexpr std::uint64_t last_safe = 1844674407370955161; // (2^64 - 1) / 10
@@ -33,15 +31,15 @@ inline DigitRun read_digit_run_plain(const char *p, const char *end) {
 }
 
 // Runs of up to 7 digits (every value an integer field accepts but the longest) are combined
-// from one word; longer runs go to the plain reader.
+// from one word; longer runs, and runs within 8 bytes of the end, go to the plain reader.
 inline DigitRun read_digit_run(const char *p, const char *end) {
-  if constexpr (fast_paths_enabled) {
+  if (fast_paths_enabled && bytes_left(p, end) >= 8) {
     std::uint64_t word = load_word8(p, end);
     unsigned count = leading_digit_count(word);
     if (count == 0)
       return {p, 0, false};
     if (count < 8)
-      return {p + count, combine_eight_digits(word, count), false};
+      return {p + count, combine_digits(word, count), false};
   }
   return read_digit_run_plain(p, end);
 }

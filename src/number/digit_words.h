@@ -9,6 +9,8 @@
 namespace vesk {
 inline namespace VESK_VARIANT {
 
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 // Zero in exactly the bytes that are '0' to '9': a byte is a digit when its high nibble is 3
 // and the high nibble of byte + 6 is 3. A carry out of the addition only disturbs bytes after
 // the first non-digit.
@@ -39,6 +41,13 @@ inline std::uint32_t combine_four_digits(std::uint32_t word, unsigned n) {
   word <<= 8 * (4 - n);
   word = ((word * 0xA01) >> 8) & 0x00FF00FF; // 10 * 256 + 1
   return (word * 0x640001) >> 16;            // 100 * 65536 + 1
+}
+
+// Value of the first k digits of the word (1 <= k <= 8): up to four digits take the 32-bit
+// combine, two multiplies instead of three.
+inline std::uint64_t combine_digits(std::uint64_t word, unsigned k) {
+  return k <= 4 ? combine_four_digits(static_cast<std::uint32_t>(word), k)
+                : combine_eight_digits(word, k);
 }
 
 } // namespace VESK_VARIANT

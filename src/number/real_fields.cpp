@@ -47,6 +47,11 @@ double positive_quiet_nan() {
   return value;
 }
 
+// fast_float for float, kept out of line so that the fast path's callers stay light.
+[[gnu::noinline]] const char *convert_float(const char *p, const char *end, float &out) {
+  return convert_decimal(p, end, out);
+}
+
 } // namespace
 
 const char *scan_double_fallback(const char *start, const char *end, double &out) {
@@ -68,10 +73,13 @@ const char *scan_float_bounded(const char *start, const char *end, float &out, f
   if (p == nullptr)
     return start;
   const char *stop = nullptr;
-  if constexpr (fast_paths_enabled)
+  if constexpr (fast_paths_enabled) {
     stop = scan_short_integer(p, end, out);
+    if (stop == nullptr)
+      stop = scan_short_decimal_float(p, end, out);
+  }
   if (stop == nullptr)
-    stop = convert_decimal(p, end, out);
+    stop = convert_float(p, end, out);
   if (stop == nullptr || !within_bound(out, bound))
     return start;
   return skip_white_space(stop, end);

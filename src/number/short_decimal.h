@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "number/digit_words.h"
 #include "text/block_load.h"
@@ -22,12 +23,25 @@ inline constexpr double fraction_scale[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
 // Largest mantissa whose double is exact: 2^53.
 inline constexpr std::uint64_t exact_mantissa_limit = std::uint64_t{1} << 53;
 
+// Appends digits one at a time, as within 8 bytes of the end, where no word is loaded.
+inline const char *append_digits_bytewise(const char *p, const char *end, std::uint64_t &mantissa,
+                                          unsigned &digit_count) {
+  for (; p < end && is_digit(*p); ++p) {
+    if (++digit_count >= 19)
+      return nullptr;
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  }
+  return p;
+}
+
 // Appends the digit run at p to mantissa, 8 digits per step, counting them in digit_count.
 // Returns the position after the run, or nullptr once the count would reach 19 (where the
 // mantissa could overflow 64 bits).
 inline const char *append_digit_run(const char *p, const char *end, std::uint64_t &mantissa,
                                     unsigned &digit_count) {
   for (;;) {
+    if (bytes_left(p, end) < 8)
+      return append_digits_bytewise(p, end, mantissa, digit_count);
     std::uint64_t word = load_word8(p, end);
     unsigned k = leading_digit_count(word);
     if (k == 0)
@@ -35,40 +49,110 @@ inline const char *append_digit_run(const char *p, const char *end, std::uint64_
     digit_count += k;
     if (digit_count >= 19)
       return nullptr;
-    mantissa = mantissa * chunk_scale[k] + combine_eight_digits(word, k);
+    mantissa = mantissa * chunk_scale[k] + combine_digits(word, k);
     p += k;
     if (k < 8)
       return p;
   }
 }
 
-// [sign] digits [. digits], at most 18 digits in all, mantissa at most 2^53, no exponent.
-// Both operands of the division are exact, so the quotient is the correctly rounded value.
-inline const char *scan_short_decimal(const char *p, const char *end, double &out) {
+// A decimal the fast paths convert exactly: [sign] digits [. digits], at most 18 digits in
+// all, mantissa at most 2^53, no exponent. end is nullptr when the text is not of that form.
+struct ShortDecimal {
+  const char *end;
+  std::uint64_t mantissa;
+  unsigned fraction_digits;
+  bool negative;
+};
+
+inline ShortDecimal read_short_decimal(const char *p, const char *end) {
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) {
     negative = *p == '-';
     ++p;
   }
-  std::uint64_t mantissa = 0;
+  std::uint64_t mantissa = 0; // kept out of the result until the end, so it stays in a register
   unsigned digit_count = 0;
   p = append_digit_run(p, end, mantissa, digit_count);
   if (p == nullptr)
-    return nullptr;
+    return {nullptr, 0, 0, false};
   unsigned integer_digits = digit_count;
   if (p < end && *p == '.') {
     p = append_digit_run(p + 1, end, mantissa, digit_count);
     if (p == nullptr)
-      return nullptr;
+      return {nullptr, 0, 0, false};
   }
   // 0x20 folds 'E' onto 'e' and nothing else onto it.
   if (digit_count == 0 || mantissa > exact_mantissa_limit || (p < end && (*p | 0x20) == 'e'))
+    return {nullptr, 0, 0, false};
+  return {p, mantissa, digit_count - integer_digits, negative};
+}
+
+// |value| correctly rounded: both operands of the division are exact doubles.
+inline double short_decimal_magnitude(const ShortDecimal &decimal) {
+  double value = static_cast<double>(decimal.mantissa);
+  return decimal.fraction_digits == 0 ? value : value / fraction_scale[decimal.fraction_digits];
+}
+
+inline const char *scan_short_decimal(const char *p, const char *end, double &out) {
+  ShortDecimal decimal = read_short_decimal(p, end);
+  if (decimal.end != nullptr) {
+    double value = short_decimal_magnitude(decimal);
+    out = decimal.negative ? -value : value;
+  }
+  return decimal.end;
+}
+
+// True when a double in float's normal range lies exactly halfway between two floats: of its
+// 52 stored mantissa bits, the 29 that float drops read 1 followed by 28 zeros.
+inline bool is_float_midpoint(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  constexpr std::uint64_t dropped_bits = (std::uint64_t{1} << 29) - 1;
+  return (bits & dropped_bits) == std::uint64_t{1} << 28;
+}
+
+// A short decimal as float. Rounding is monotonic and every float midpoint is a double, so the
+// correctly rounded double lies on the same side of each midpoint as the text: rounding it to
+// float gives the text's correctly rounded float, unless it is itself a midpoint (then the text
+// may lie on either side, and the path declines). An integer is rounded to float directly. The
+// smallest nonzero magnitude here, 10^-18, is far inside float's normal range.
+inline const char *scan_short_decimal_float(const char *p, const char *end, float &out) {
+  ShortDecimal decimal = read_short_decimal(p, end);
+  if (decimal.end == nullptr)
     return nullptr;
-  double value = static_cast<double>(mantissa);
-  if (digit_count != integer_digits)
-    value /= fraction_scale[digit_count - integer_digits];
-  out = negative ? -value : value;
-  return p;
+  float rounded;
+  if (decimal.fraction_digits == 0) {
+    rounded = static_cast<float>(static_cast<std::int64_t>(decimal.mantissa));
+  } else {
+    double value = short_decimal_magnitude(decimal);
+    if (is_float_midpoint(value))
+      return nullptr;
+    rounded = static_cast<float>(value);
+  }
+  out = decimal.negative ? -rounded : rounded;
+  return decimal.end;
+}
+
+// The 1 to 8 digits at p: their count (0 when there are more than 8) and value. Within 9
+// bytes of the end they are read one at a time.
+struct ShortRun {
+  unsigned count;
+  std::uint32_t value;
+};
+
+inline ShortRun read_short_run(const char *p, const char *end) {
+  if (bytes_left(p, end) < 9) {
+    ShortRun run{0, 0};
+    for (; p + run.count < end && is_digit(p[run.count]); ++run.count)
+      run.value = run.value * 10 + static_cast<unsigned>(p[run.count] - '0');
+    return run; // fewer than 9 bytes hold at most 8 digits
+  }
+  std::uint64_t word = load_word8(p, end);
+  unsigned k = leading_digit_count(word);
+  if (k == 8 && is_digit(p[8]))
+    return {0, 0};
+  return {k, k == 0 ? 0 : static_cast<std::uint32_t>(combine_digits(word, k))};
 }
 
 // [-] 1 to 8 digits, not followed by a ninth digit, '.', 'e' or 'E': the integer rounded to
@@ -76,16 +160,11 @@ inline const char *scan_short_decimal(const char *p, const char *end, double &ou
 inline const char *scan_short_integer(const char *p, const char *end, float &out) {
   bool negative = p < end && *p == '-';
   const char *digits = p + negative;
-  std::uint64_t word = load_word8(digits, end);
-  unsigned k = leading_digit_count(word);
-  if (k == 0)
+  ShortRun run = read_short_run(digits, end);
+  const char *after = digits + run.count;
+  if (run.count == 0 || (after < end && (*after == '.' || (*after | 0x20) == 'e')))
     return nullptr;
-  const char *after = digits + k;
-  if (after < end && ((*after >= '0' && *after <= '9') || *after == '.' || (*after | 0x20) == 'e'))
-    return nullptr;
-  std::uint32_t integer = k <= 4 ? combine_four_digits(static_cast<std::uint32_t>(word), k)
-                                 : static_cast<std::uint32_t>(combine_eight_digits(word, k));
-  float value = static_cast<float>(static_cast<std::int32_t>(integer));
+  float value = static_cast<float>(static_cast<std::int32_t>(run.value));
   out = negative ? -value : value;
   return after;
 }

@@ -166,6 +166,13 @@ TEST(ScanFloatBounded, ReadsAFloatWithinTheBoundAndTheWhiteSpaceAroundIt) {
       {"2147483648", 2147483648.0f, 10, 2147483648.0f},
       {"2147483904", 2147483648.0f, fails, 0},
       {"00000001", 2147483648.0f, 8, 1.0f},
+      {"16777217.0", 2147483648.0f, 10, 16777216.0f},
+      {"16777217.000001", 2147483648.0f, 15, 16777218.0f},
+      // the nearest double of these is the float midpoint 0.5 + 2^-25 itself, though the
+      // texts lie on either side of it
+      {"0.5000000298023224", 2147483648.0f, 18, 0.500000059604644775390625f},
+      {"0.5000000298023223", 2147483648.0f, 18, 0.5f},
+      {"333.333333333333", 2147483648.0f, 16, 333.333333333333f},
   };
   for (const NumberParsers &parsers : both_parsers) {
     for (const FloatCase &c : cases) {

@@ -68,7 +68,9 @@ public:
       text = sign() + "1.797693134862315" + digits(below(6)) + "e308"; // near overflow
       break;
     case 13:
-      text = below(2) ? double_midpoint() : float_midpoint();
+      text = below(3) == 0 ? double_midpoint()
+             : below(2)    ? float_midpoint()
+                           : short_float_midpoint();
       break;
     case 14:
       text = sign() + digits(15 + below(4)) + (below(2) ? "" : "." + digits(below(4)));
@@ -142,6 +144,23 @@ private:
     char buffer[300];
     std::snprintf(buffer, sizeof buffer, "%.160e", mid);
     return near_text(buffer);
+  }
+
+  // A float midpoint between 10^-3 and 10^7, in plain decimals rounded to 14 to 18 significant
+  // digits: a short text whose nearest double is often the midpoint itself.
+  std::string short_float_midpoint() {
+    std::uint32_t exponent = 117 + static_cast<std::uint32_t>(below(34)); // 2^-10 .. 2^23
+    std::uint32_t bits = exponent << 23 | static_cast<std::uint32_t>(random_() & 0x7FFFFF);
+    float low;
+    std::memcpy(&low, &bits, 4);
+    double mid =
+        (static_cast<double>(low) + static_cast<double>(std::nextafter(low, INFINITY))) / 2;
+    int integer_digits = mid < 1 ? 0 : static_cast<int>(std::floor(std::log10(mid))) + 1;
+    int leading_zeros = mid < 1 ? -static_cast<int>(std::floor(std::log10(mid))) - 1 : 0;
+    int decimals = 14 + static_cast<int>(below(5)) - integer_digits + leading_zeros;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals < 0 ? 0 : decimals, mid);
+    return sign() + buffer;
   }
 
   // From an exact printed value: the value itself, a hair above it, or a truncation of it.
@@ -250,11 +269,11 @@ void write_digits(char *text, std::uint32_t value, int width) {
 }
 
 // Every integer of one to seven digits, leading zeros included, every third one negative, at
-// the end of the buffer and before a separator: the fast paths take each one (they do not
-// decline) and give it exactly, and so do both builds' scanners.
+// the end of the buffer (read byte by byte) and inside a line (read as words): the fast paths take
+// each one (they do not decline) and give it exactly, and so do both builds' scanners.
 TEST(Rounding, EveryIntegerOfUpToSevenDigitsTakesTheFastPathsExactly) {
   GuardedTail tail;
-  char text[16];
+  char text[24];
   for (int width = 1; width <= 7; ++width) {
     std::uint32_t limit = 1;
     for (int i = 0; i < width; ++i)
@@ -263,10 +282,10 @@ TEST(Rounding, EveryIntegerOfUpToSevenDigitsTakesTheFastPathsExactly) {
       bool negative = n % 3 == 0;
       text[0] = '-';
       write_digits(text + 1, n, width);
-      text[width + 1] = ',';
+      std::memcpy(text + width + 1, ",12345678", 9); // enough for the word-wide reads
       std::size_t length = static_cast<std::size_t>(width) + 1;
       std::string_view numbers[] = {{text + !negative, length - !negative},
-                                    {text + !negative, length + 1 - !negative}};
+                                    {text + !negative, length + 9 - !negative}};
       double exact = negative ? -static_cast<double>(n) : static_cast<double>(n);
       for (std::uint32_t place = 0; place < 2; ++place) {
         std::string_view number = numbers[place];
