@@ -21,6 +21,12 @@ bool store_beat_divisor(BeatmapRecord &record, TextSpan value) {
   return true;
 }
 
+// One item of a preset list, trimmed; false when it is empty or not a number.
+bool read_preset(const char *begin, const char *end, double &x) {
+  TextSpan item = trim_white_space(make_span(begin, end));
+  return item.length > 0 && parse_double_field(item, x);
+}
+
 using R = BeatmapRecord;
 
 // Entry order fixes the slot layout.
@@ -50,9 +56,8 @@ void read_velocity_presets(const EditorContext &context, TextSpan value) {
   const char *end = value.data + value.length;
   while (p < end) {
     const char *comma = find_byte(p, end, ',');
-    TextSpan item = trim_white_space(make_span(p, comma));
     double x;
-    if (item.length > 0 && parse_double_field(item, x)) {
+    if (read_preset(p, comma, x)) {
       if (stored == capacity) {
         count_invalid_value(record);
         break;

@@ -60,7 +60,7 @@ std::size_t trailing_white_space(const Byte *p, std::size_t n) {
 
 } // namespace
 
-TextSpan trim_white_space(TextSpan span) {
+TextSpan trim_white_space_edges(TextSpan span) {
   const Byte *p = reinterpret_cast<const Byte *>(span.data);
   std::size_t n = span.length;
   while (n > 0) {

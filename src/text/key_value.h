@@ -15,10 +15,24 @@ struct KeyValue {
   TextSpan value;
 };
 
+// trim_white_space on a span whose first or last byte may belong to white space.
+TextSpan trim_white_space_edges(TextSpan span);
+
+// Every white-space encoding starts and ends with a byte at or below 0x20 or at or above 0x80.
+inline bool may_end_white_space(char c) {
+  auto b = static_cast<unsigned char>(c);
+  return b <= 0x20 || b >= 0x80;
+}
+
 // Drops the code points of the Unicode White_Space property, in their UTF-8 encodings only, from
 // both ends of span (front first). Malformed UTF-8 ends the trim and stays. An all-white span
 // becomes empty, starting where the leading white space ended. Reads no byte outside span.
-TextSpan trim_white_space(TextSpan span);
+inline TextSpan trim_white_space(TextSpan span) {
+  if (span.length == 0 ||
+      (!may_end_white_space(span.data[0]) && !may_end_white_space(span.data[span.length - 1])))
+    return span;
+  return trim_white_space_edges(span);
+}
 
 inline TextSpan make_span(const char *begin, const char *end) {
   return {begin, static_cast<std::uint64_t>(end - begin)};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/driver.h"
 #include "hitobjects/hit_object_fixture.h"
 
 namespace {
@@ -383,6 +384,41 @@ TEST(HitObjectSection, BuildsAgreeOnGeneratedSections) {
                   run.twin.record.fast_path_hit_object_count,
               10);
   }
+}
+
+} // namespace
+
+namespace {
+
+// Through the whole parse: the version line sets the time offset and the truncation rule, a
+// second [HitObjects] section appends, and the counts end in the slots.
+TEST(HitObjectsInFile, TwoSectionsThroughTheDriver) {
+  const std::string text = "qel file format v4\r\n[HitObjects]\r\n1.5,2,100,1,0\r\n"
+                           "0,0,200,12,0,300\r\n[General]\r\nMode: 0\r\n[HitObjects]\r\n"
+                           "5,5,400,2,0,B|1:1|2:2,1,10\r\n7,7,500,1,0\r\nbad\r\n";
+  vesk::test::GuardedBuffer buf(text);
+  std::vector<HitObject> objects(8);
+  std::vector<SliderRecord> sliders(8);
+  std::vector<PathSegment> segments(8);
+  std::vector<PathPoint> points(8);
+  BeatmapRecord record{};
+  record.hit_objects = {objects.data(), objects.size()};
+  record.sliders = {sliders.data(), sliders.size()};
+  record.slider_segments = {segments.data(), segments.size()};
+  record.slider_points = {points.data(), points.size()};
+  vesk::parse_beatmap(buf.data(), buf.size(), &record, VESK_SECTION_ALL);
+  EXPECT_EQ(record.format_version, 4);
+  ASSERT_EQ(record.hit_objects.count, 4u);
+  EXPECT_EQ(record.sliders.count, 1u);
+  EXPECT_EQ(record.slider_segments.count, 0u);
+  EXPECT_EQ(record.slider_points.count, 2u);
+  EXPECT_EQ(record.invalid_value_count, 1);
+  EXPECT_EQ(objects[0].x, 1.0f);
+  EXPECT_EQ(objects[0].start_time, 124.0);
+  EXPECT_EQ(objects[1].end_time, 324.0);
+  EXPECT_TRUE(objects[2].new_combo); // after the spinner of the first section
+  EXPECT_EQ(objects[2].slider_index, 0);
+  EXPECT_FALSE(objects[3].new_combo);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the library and the tool into a temporary prefix, builds the example host against the
+# installed package alone (CMake package and pkg-config), and runs both on the bundled example.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build=build-install
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+sample=examples/sample.qel
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_WERROR=ON \
+  -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target vesk_engine_avx2 vesk
+cmake --install "$build" --prefix "$prefix"
+
+echo "-- example host through find_package(vesk_engine)"
+cmake -S examples/embed -B "$work/embed" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/embed"
+"$work/embed/embed_host" "$sample" | tee "$work/cmake.out"
+grep -q '^hit_objects: [1-9]' "$work/cmake.out"
+
+echo "-- example host through pkg-config"
+export PKG_CONFIG_PATH="$(dirname "$(find "$prefix" -name vesk_engine.pc)")"
+# shellcheck disable=SC2046  # the flags must split into words
+cc -std=c11 -Wall -Wextra -Werror examples/embed/host.c $(pkg-config --cflags --libs vesk_engine) \
+  -o "$work/pc_host"
+LD_LIBRARY_PATH="$(pkg-config --variable=libdir vesk_engine)" "$work/pc_host" "$sample" \
+  >"$work/pc.out"
+cmp "$work/cmake.out" "$work/pc.out"
+
+echo "-- installed tool, moved away from its build tree"
+mv "$prefix" "$work/moved"
+version="$("$work/moved/bin/vesk" version)"
+echo "$version"
+grep -q "^engine $work/moved/" <<<"$version"
+"$work/moved/bin/vesk" inspect --compact "$sample" >/dev/null
+"$work/moved/bin/vesk" check "$sample"

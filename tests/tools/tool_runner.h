@@ -1,0 +1,117 @@
+// Runs the built vesk binary and collects what it printed and how it exited.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char **environ;
+
+// Without the tool (VESK_BUILD_TOOLS=OFF) the tests still build, and skip.
+#ifndef VESK_TOOL_PATH
+#define VESK_TOOL_PATH ""
+#define VESK_TOOL_FIXTURES ""
+#endif
+
+namespace vesk::test {
+
+class ToolTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (std::string(VESK_TOOL_PATH).empty())
+      GTEST_SKIP() << "built without the vesk tool";
+  }
+};
+
+struct ToolResult {
+  int status = -1; // exit status, or -1 when the tool did not exit normally (a crash)
+  std::string out;
+  std::string err;
+};
+
+inline std::string read_text_file(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void write_text_file(const std::filesystem::path &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh directory per test, removed afterwards.
+class ScratchDirectory {
+public:
+  ScratchDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vesk-tool-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+      std::abort();
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path &path() const { return path_; }
+  std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
+
+private:
+  std::filesystem::path path_;
+};
+
+// Standard output and error go to files, so neither pipe can fill up and block the tool.
+// extra_environment: "NAME=value" entries added to this process's environment.
+inline ToolResult run_tool(const std::vector<std::string> &arguments,
+                           const std::vector<std::string> &extra_environment = {}) {
+  ScratchDirectory scratch;
+  std::string out_path = (scratch / "out").string(), err_path = (scratch / "err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0600);
+  std::vector<std::string> all = {VESK_TOOL_PATH};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char *> argv;
+  for (std::string &argument : all)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment_text = extra_environment;
+  std::vector<char *> environment;
+  for (std::string &entry : environment_text)
+    environment.push_back(entry.data());
+  for (char **entry = environ; *entry != nullptr; ++entry)
+    environment.push_back(*entry);
+  environment.push_back(nullptr);
+  pid_t pid = 0;
+  ToolResult result;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment.data()) == 0) {
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    if (WIFEXITED(wait_status))
+      result.status = WEXITSTATUS(wait_status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = read_text_file(out_path);
+  result.err = read_text_file(err_path);
+  return result;
+}
+
+inline std::filesystem::path fixture(const std::string &name) {
+  return std::filesystem::path(VESK_TOOL_FIXTURES) / name;
+}
+
+} // namespace vesk::test

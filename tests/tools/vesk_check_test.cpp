@@ -1,0 +1,220 @@
+// vesk check and the tool's errors, end to end: totals that agree with inspect, the exit
+// statuses, one-line messages that name the file, and a batch that goes on past bad files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/tool_runner.h"
+
+namespace vesk::test {
+namespace {
+
+class VeskCheck : public ToolTest {};
+class VeskErrors : public ToolTest {};
+
+using Json = nlohmann::json;
+
+constexpr int exit_ok = 0, exit_rejected = 1, exit_usage = 2, exit_input = 3, exit_library = 5;
+
+Json check_summary(const std::vector<std::string> &arguments, int expected_status) {
+  std::vector<std::string> all = {"check", "--json"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  ToolResult result = run_tool(all);
+  EXPECT_EQ(result.status, expected_status) << result.err;
+  return Json::parse(result.out);
+}
+
+std::size_t line_count(const std::string &text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
+
+TEST_F(VeskCheck, TotalsAgreeWithWhatInspectReports) {
+  std::vector<std::string> names = {"full_v14.qel", "rejections.qel", "sliders_v128.qel",
+                                    "text_bytes.qel"};
+  std::uint64_t bytes = 0, hit_objects = 0, invalid = 0, ignored = 0, rejecting = 0;
+  for (const std::string &name : names) {
+    ToolResult result = run_tool({"inspect", "--compact", fixture(name).string()});
+    Json document = Json::parse(result.out);
+    const Json &record = document["record"];
+    bytes += document["size"].get<std::uint64_t>();
+    hit_objects += record["hit_objects"].size();
+    invalid += record["invalid_value_count"].get<std::uint64_t>();
+    ignored += record["ignored_event_count"].get<std::uint64_t>();
+    rejecting += record["invalid_value_count"] != 0;
+  }
+  ASSERT_GT(invalid, 0u); // rejections.qel holds rejected values, so check fails as a lint
+  Json summary = check_summary({"--jobs", "2", fixture("").string()}, exit_rejected);
+  EXPECT_EQ(summary["files"], names.size());
+  EXPECT_EQ(summary["failed_files"], 0);
+  EXPECT_EQ(summary["bytes"], bytes);
+  EXPECT_EQ(summary["hit_objects"], hit_objects);
+  EXPECT_EQ(summary["invalid_value_count"], invalid);
+  EXPECT_EQ(summary["ignored_event_count"], ignored);
+  EXPECT_EQ(summary["files_with_rejections"], rejecting);
+  EXPECT_EQ(summary["top_rejecting_files"][0]["file"], fixture("rejections.qel").string());
+}
+
+TEST_F(VeskCheck, CleanFilesExitWithZero) {
+  Json summary = check_summary({fixture("full_v14.qel").string()}, exit_ok);
+  EXPECT_EQ(summary["files"], 1);
+  EXPECT_EQ(summary["invalid_value_count"], 0);
+  EXPECT_EQ(summary["top_rejecting_files"], Json::array());
+}
+
+std::string beatmap_with_bad_lines(int bad_lines) {
+  std::string text = "qel file format v14\n[HitObjects]\n256,192,1000,1,0\n";
+  for (int i = 0; i < bad_lines; ++i)
+    text += "not,a,hit,object\n";
+  return text;
+}
+
+TEST_F(VeskCheck, TopListsTheFilesWithMostRejectionsFirst) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directories(scratch / "deeper/still");
+  write_text_file(scratch / "one.qel", beatmap_with_bad_lines(1));
+  write_text_file(scratch / "deeper/three.qel", beatmap_with_bad_lines(3));
+  write_text_file(scratch / "deeper/still/two.qel", beatmap_with_bad_lines(2));
+  write_text_file(scratch / "b_two.qel", beatmap_with_bad_lines(2));
+  write_text_file(scratch / "clean.qel", beatmap_with_bad_lines(0));
+  Json summary = check_summary({"--top", "3", scratch.path().string()}, exit_rejected);
+  EXPECT_EQ(summary["files"], 5);
+  EXPECT_EQ(summary["files_with_rejections"], 4);
+  EXPECT_EQ(summary["invalid_value_count"], 8);
+  Json expected = Json::array();
+  for (auto [name, count] :
+       {std::pair{"deeper/three.qel", 3}, {"b_two.qel", 2}, {"deeper/still/two.qel", 2}})
+    expected.push_back({{"file", (scratch / name).string()}, {"invalid_value_count", count}});
+  EXPECT_EQ(summary["top_rejecting_files"], expected); // ties in path order
+}
+
+TEST_F(VeskCheck, DirectoriesGiveOnlyFilesWithTheExtension) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directories(scratch / "nested");
+  write_text_file(scratch / "nested/map.qel", beatmap_with_bad_lines(0));
+  write_text_file(scratch / "cover.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  write_text_file(scratch / "notes.txt", "qel file format v14\n");
+  EXPECT_EQ(check_summary({scratch.path().string()}, exit_ok)["files"], 1);
+  EXPECT_EQ(check_summary({"--extension", "txt", scratch.path().string()}, exit_ok)["files"], 1);
+  Json every = check_summary({"--extension", "*", scratch.path().string()}, exit_input);
+  EXPECT_EQ(every["files"], 2);
+  EXPECT_EQ(every["failed_files"], 1);
+}
+
+TEST_F(VeskCheck, HumanSummaryAndNoProgressBarWhenNotOnATerminal) {
+  ToolResult result = run_tool({"check", fixture("rejections.qel").string()});
+  EXPECT_EQ(result.status, exit_rejected);
+  EXPECT_EQ(result.err, "");
+  for (const char *label : {"files ", "bytes ", "hit objects ", "rejected values ",
+                            "ignored events ", "MB/s", "files with rejected values: 1"})
+    EXPECT_NE(result.out.find(label), std::string::npos) << label;
+  EXPECT_EQ(result.out.find('\r'), std::string::npos);
+}
+
+// Each bad input: one line on standard error naming it, the good file still processed.
+TEST_F(VeskErrors, BadInputsAreNamedAndTheBatchGoesOn) {
+  struct Case {
+    const char *name;
+    std::function<void(const std::filesystem::path &)> make;
+    const char *message;
+    bool also_for_check;
+  } cases[] = {
+      {"missing.qel", [](auto &) {}, "no such file", true},
+      {"folder.qel", [](auto &p) { std::filesystem::create_directory(p); }, "is a directory",
+       false},
+      {"empty.qel", [](auto &p) { write_text_file(p, ""); }, "empty file", true},
+      {"binary.qel",
+       [](auto &p) { write_text_file(p, "qel file format v14\n" + std::string(3, '\0')); },
+       "binary file", true},
+      {"pipe.qel", [](auto &p) { mkfifo(p.c_str(), 0600); }, "not a regular file", true},
+      {"locked.qel",
+       [](auto &p) {
+         write_text_file(p, beatmap_with_bad_lines(0));
+         chmod(p.c_str(), 0);
+       },
+       "cannot open: Permission denied", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "locked.qel" && geteuid() == 0)
+      continue; // permissions do not stop the superuser
+    ScratchDirectory scratch;
+    std::filesystem::path bad = scratch / c.name, good = scratch / "good.qel";
+    c.make(bad);
+    write_text_file(good, beatmap_with_bad_lines(0));
+    std::string expected = "vesk: " + bad.string() + ": " + c.message;
+
+    ToolResult inspect = run_tool({"inspect", "--compact", bad.string(), good.string()});
+    EXPECT_EQ(inspect.status, exit_input);
+    EXPECT_EQ(line_count(inspect.err), 1u);
+    EXPECT_EQ(inspect.err.rfind(expected, 0), 0u) << inspect.err;
+    EXPECT_EQ(line_count(inspect.out), 1u); // the good file's document
+    EXPECT_NE(inspect.out.find(good.string()), std::string::npos);
+
+    if (!c.also_for_check)
+      continue;
+    ToolResult check = run_tool({"check", "--json", bad.string(), good.string()});
+    EXPECT_EQ(check.status, exit_input);
+    EXPECT_EQ(check.err.rfind(expected, 0), 0u) << check.err;
+    EXPECT_EQ(line_count(check.err), 1u);
+    Json summary = Json::parse(check.out);
+    EXPECT_EQ(summary["files"], 1);
+    EXPECT_EQ(summary["failed_files"], 1);
+  }
+}
+
+TEST_F(VeskErrors, EngineLibraryProblemsStopWithTheirOwnStatus) {
+  ScratchDirectory scratch;
+  write_text_file(scratch / "not_a_library.so", "plain text\n");
+  std::string file = fixture("full_v14.qel").string();
+  struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    const char *message;
+  } cases[] = {
+      {{"--library", "/nonexistent/libvesk_engine_avx2.so", "inspect", file},
+       {},
+       "cannot load engine library /nonexistent/libvesk_engine_avx2.so"},
+      {{"--library", (scratch / "not_a_library.so").string(), "inspect", file},
+       {},
+       "cannot load engine library"},
+      {{"check", file},
+       {"VESK_ENGINE_LIBRARY=/nonexistent/engine.so"},
+       "cannot load engine library /nonexistent/engine.so"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.message);
+    ToolResult result = run_tool(c.arguments, c.environment);
+    EXPECT_EQ(result.status, exit_library);
+    EXPECT_EQ(line_count(result.err), 1u);
+    EXPECT_EQ(result.err.rfind(std::string("vesk: ") + c.message, 0), 0u) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  // The same library found by itself, or named explicitly, works.
+  EXPECT_EQ(run_tool({"--library", VESK_ENGINE_LIBRARY_PATH, "inspect", file}).status, exit_ok);
+}
+
+TEST_F(VeskErrors, BadCommandLinesExitWithUsageStatus) {
+  std::vector<std::vector<std::string>> cases = {
+      {},
+      {"inspect"},
+      {"inspect", "--sections", "General,Nowhere", fixture("full_v14.qel").string()},
+      {"inspect", "--pretty", "--compact", fixture("full_v14.qel").string()},
+      {"check", "--top", "many", fixture("").string()},
+      {"frobnicate"},
+  };
+  for (const auto &arguments : cases) {
+    ToolResult result = run_tool(arguments);
+    EXPECT_EQ(result.status, exit_usage) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_EQ(run_tool({"--help"}).status, exit_ok);
+}
+
+} // namespace
+} // namespace vesk::test

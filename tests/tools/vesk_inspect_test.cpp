@@ -1,0 +1,158 @@
+// vesk inspect, end to end: the JSON of fixture files, the section option, text that is not
+// valid UTF-8, and arrays sized so that no line is ever dropped.
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/tool_runner.h"
+
+namespace vesk::test {
+namespace {
+
+class VeskInspect : public ToolTest {};
+
+// Ordered: the expected files then list fields in the record's order, and the order is pinned.
+using Json = nlohmann::ordered_json;
+
+// One document per line (--compact); parsing also proves that the output is valid UTF-8.
+std::vector<Json> parse_documents(const std::string &out) {
+  std::vector<Json> documents;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    documents.push_back(Json::parse(line));
+  return documents;
+}
+
+Json inspect_one(const std::vector<std::string> &arguments) {
+  ToolResult result = run_tool(arguments);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  std::vector<Json> documents = parse_documents(result.out);
+  return documents.size() == 1 ? documents.front() : Json();
+}
+
+// fixtures/NAME.json holds the document of `vesk inspect fixtures/NAME.qel` without its "file".
+// With VESK_UPDATE_EXPECTED=1 the test rewrites them instead: review the diff before committing.
+TEST_F(VeskInspect, RecordsMatchTheExpectedFiles) {
+  bool update = std::getenv("VESK_UPDATE_EXPECTED") != nullptr;
+  for (const char *name : {"full_v14", "sliders_v128", "rejections", "text_bytes"}) {
+    SCOPED_TRACE(name);
+    std::string path = fixture(std::string(name) + ".qel").string();
+    Json document = inspect_one({"inspect", "--compact", path});
+    EXPECT_EQ(document["file"], path);
+    document.erase("file");
+    std::filesystem::path expected_path = fixture(std::string(name) + ".json");
+    if (update) {
+      write_text_file(expected_path, document.dump(2) + "\n");
+      continue;
+    }
+    Json expected = Json::parse(read_text_file(expected_path));
+    EXPECT_EQ(document, expected) << Json::diff(expected, document).dump(2);
+  }
+}
+
+TEST_F(VeskInspect, PrettyAndCompactHoldTheSameDocuments) {
+  std::string path = fixture("sliders_v128.qel").string();
+  ToolResult pretty = run_tool({"inspect", "--pretty", path});
+  ToolResult compact = run_tool({"inspect", "--compact", path});
+  ASSERT_EQ(pretty.status, 0);
+  ASSERT_EQ(compact.status, 0);
+  EXPECT_EQ(Json::parse(pretty.out), Json::parse(compact.out));
+  EXPECT_NE(pretty.out.find("\n  \"record\": {\n    \"format_version\": 128,\n"),
+            std::string::npos);
+  EXPECT_EQ(std::count(compact.out.begin(), compact.out.end(), '\n'), 1);
+  EXPECT_EQ(run_tool({"inspect", path}).out, pretty.out); // pretty is the default
+}
+
+TEST_F(VeskInspect, OneDocumentPerFileInTheOrderGiven) {
+  std::string first = fixture("rejections.qel").string(), second = fixture("full_v14.qel").string();
+  ToolResult result = run_tool({"inspect", "--compact", first, second});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<Json> documents = parse_documents(result.out);
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(documents[0]["file"], first);
+  EXPECT_EQ(documents[1]["file"], second);
+}
+
+TEST_F(VeskInspect, SectionsOptionChoosesWhatIsRead) {
+  std::string path = fixture("full_v14.qel").string();
+  Json all = inspect_one({"inspect", "--compact", path})["record"];
+  Json some = inspect_one({"inspect", "--compact", "--sections", "Metadata, hitobjects", path});
+  EXPECT_EQ(some["sections"], Json::parse(R"(["Metadata", "HitObjects"])"));
+  const Json &record = some["record"];
+  for (const char *field : {"title", "title_unicode", "beatmap_id", "hit_objects", "sliders",
+                            "slider_points", "format_version"})
+    EXPECT_EQ(record[field], all[field]) << field;
+  EXPECT_NE(all["audio_filename"], "");
+  EXPECT_EQ(record["audio_filename"], "");
+  EXPECT_EQ(record["timing_points"], Json::array());
+  EXPECT_EQ(record["combo_colours"], Json::array());
+  EXPECT_EQ(record["velocity_presets"], Json::array()); // no default presets without Editor
+  EXPECT_EQ(record["hp_drain_rate"], 0.0);
+}
+
+TEST_F(VeskInspect, TextThatIsNotUtf8IsReplacedNeverCopied) {
+  Json record = inspect_one({"inspect", "--compact", fixture("text_bytes.qel").string()})["record"];
+  struct {
+    const char *field;
+    std::string text;
+  } cases[] = {
+      {"title", "broken \uFFFD byte"},
+      {"title_unicode", "truncated \uFFFD"},     // one replacement per broken sequence
+      {"artist", "overlong \uFFFD\uFFFD slash"}, // C0 never starts a sequence
+      {"artist_unicode", "surrogate \uFFFD\uFFFD\uFFFD half"},
+      {"creator", "four bytes \U0001F3B5 note"},    // valid text is kept as it is
+      {"version", std::string("zero \0 byte", 11)}, // a zero byte is text, escaped
+      {"tags", "tab\there \"quoted\" back\\slash"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(record[c.field], c.text) << c.field;
+}
+
+// Files whose every line fills the arrays as much as a line can: if a capacity were short by
+// one element, a line would be rejected and counted.
+std::string dense_beatmap(int version, const char *line_end, int sliders, int items) {
+  std::string text = "qel file format v" + std::to_string(version) + line_end;
+  text += std::string("[Editor]") + line_end + "VelocityPresets: 1,2,3,4,5,6,7" + line_end;
+  text += std::string("[HitObjects]") + line_end;
+  const char letters[] = "LPCB";
+  for (int i = 0; i < sliders; ++i) {
+    text += "1,1," + std::to_string(1000 + i) + ",2,0,B";
+    for (int k = 0; k < items; ++k) {
+      if (version >= 128 && k % 2 == 1)
+        text += std::string("|") + letters[k % 4];
+      text += "|" + std::to_string(k) + ":" + std::to_string(i);
+    }
+    text += ",1,100";
+    text += line_end;
+    text += "5,5," + std::to_string(5000 + i) + ",1,0" + line_end;
+  }
+  return text;
+}
+
+TEST_F(VeskInspect, ArraysAlwaysHaveRoomForEveryLine) {
+  struct {
+    int version;
+    const char *line_end;
+  } cases[] = {{14, "\n"}, {14, "\r"}, {14, "\r\n"}, {128, "\n"}, {128, "\r"}};
+  constexpr int sliders = 300, items = 12;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.line_end[0] == '\r' ? " CR" : " LF"));
+    ScratchDirectory scratch;
+    write_text_file(scratch / "dense.qel", dense_beatmap(c.version, c.line_end, sliders, items));
+    Json record = inspect_one({"inspect", "--compact", (scratch / "dense.qel").string()})["record"];
+    EXPECT_EQ(record["invalid_value_count"], 0);
+    EXPECT_EQ(record["hit_objects"].size(), 2u * sliders);
+    EXPECT_EQ(record["sliders"].size(), size_t(sliders));
+    EXPECT_EQ(record["slider_points"].size(), size_t(sliders * items));
+    // Each curve change closes a segment, and the last one is closed at the end.
+    size_t segments = c.version >= 128 ? size_t(sliders * (items / 2 + 1)) : 0u;
+    EXPECT_EQ(record["slider_segments"].size(), segments);
+    EXPECT_EQ(record["velocity_presets"].size(), 7u);
+  }
+}
+
+} // namespace
+} // namespace vesk::test

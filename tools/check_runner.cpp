@@ -1,0 +1,169 @@
+#include "check_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "beatmap_parser.h"
+#include "console.h"
+#include "input_file.h"
+#include "progress_bar.h"
+#include "work_queue.h"
+
+namespace vesk::tool {
+namespace {
+
+struct QueuedFile {
+  std::string path;
+  std::uint64_t size = 0;
+};
+
+bool ranks_before(const RejectingFile &a, const RejectingFile &b) {
+  if (a.invalid_value_count != b.invalid_value_count)
+    return a.invalid_value_count > b.invalid_value_count;
+  return a.path < b.path;
+}
+
+// Keeps the n files with the most rejections seen so far, and nothing else.
+class TopFiles {
+public:
+  explicit TopFiles(std::size_t n) : n_(n) {}
+  void offer(RejectingFile file) {
+    if (n_ == 0)
+      return;
+    if (files_.size() == n_ && !ranks_before(file, files_.front()))
+      return;
+    files_.push_back(std::move(file));
+    std::push_heap(files_.begin(), files_.end(), ranks_before);
+    if (files_.size() > n_) {
+      std::pop_heap(files_.begin(), files_.end(), ranks_before);
+      files_.pop_back();
+    }
+  }
+  std::vector<RejectingFile> take() { return std::move(files_); }
+
+private:
+  std::size_t n_;
+  std::vector<RejectingFile> files_; // heap whose front ranks last
+};
+
+struct WorkerTotals {
+  explicit WorkerTotals(std::size_t top) : top(top) {}
+  CheckTotals sums;
+  TopFiles top;
+};
+
+void check_one(BeatmapParser &parser, const QueuedFile &file, std::uint64_t mask,
+               WorkerTotals &totals, Console &console) {
+  try {
+    InputFile input(file.path);
+    const BeatmapRecord &record = parser.parse(input.bytes(), mask);
+    CheckTotals &sums = totals.sums;
+    ++sums.files;
+    sums.bytes += input.bytes().size();
+    sums.hit_objects += record.hit_objects.count;
+    sums.invalid_values += static_cast<std::uint32_t>(record.invalid_value_count);
+    sums.ignored_events += static_cast<std::uint32_t>(record.ignored_event_count);
+    if (record.invalid_value_count != 0) {
+      ++sums.files_with_rejections;
+      totals.top.offer({file.path, static_cast<std::uint32_t>(record.invalid_value_count)});
+    }
+  } catch (const InputError &error) {
+    ++totals.sums.failed_files;
+    console.message(std::string("vesk: ") + error.what());
+  } catch (const std::exception &error) {
+    // Out of memory, or an engine that broke its contract: the other files still count.
+    ++totals.sums.internal_errors;
+    console.message("vesk: " + file.path + ": internal error: " + error.what());
+  }
+}
+
+void work(const EngineDescriptor &engine, WorkQueue<QueuedFile> &queue, std::uint64_t mask,
+          WorkerTotals &totals, Progress &progress, Console &console) {
+  BeatmapParser parser(engine);
+  while (std::optional<QueuedFile> file = queue.pop()) {
+    check_one(parser, *file, mask, totals, console);
+    progress.files_done += 1;
+    progress.bytes_done += file->size;
+  }
+}
+
+CheckTotals merge(std::vector<std::unique_ptr<WorkerTotals>> &workers, std::size_t top) {
+  CheckTotals all;
+  TopFiles best(top);
+  for (auto &worker : workers) {
+    const CheckTotals &sums = worker->sums;
+    all.files += sums.files;
+    all.failed_files += sums.failed_files;
+    all.internal_errors += sums.internal_errors;
+    all.bytes += sums.bytes;
+    all.hit_objects += sums.hit_objects;
+    all.invalid_values += sums.invalid_values;
+    all.ignored_events += sums.ignored_events;
+    all.files_with_rejections += sums.files_with_rejections;
+    for (RejectingFile &file : worker->top.take())
+      best.offer(std::move(file));
+  }
+  all.top_rejecting = best.take();
+  std::sort(all.top_rejecting.begin(), all.top_rejecting.end(), ranks_before);
+  return all;
+}
+
+} // namespace
+
+CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &options,
+                      Console &console) {
+  auto start = std::chrono::steady_clock::now();
+  unsigned count =
+      options.workers != 0 ? options.workers : std::max(1u, std::thread::hardware_concurrency());
+  auto report = [&console](const std::string &message) { console.message("vesk: " + message); };
+  Progress progress;
+  if (options.progress) // a bar needs its total; without one, walk the trees only once
+    walk_inputs(
+        options.paths, options.walk,
+        [&progress](const std::string &, std::uint64_t size) {
+          ++progress.files_total;
+          progress.bytes_total += size;
+        },
+        [](const std::string &) {});
+  std::optional<ProgressBar> bar;
+  if (options.progress)
+    bar.emplace(console, progress);
+
+  WorkQueue<QueuedFile> queue(4 * count);
+  std::vector<std::unique_ptr<WorkerTotals>> totals;
+  std::vector<std::jthread> threads;
+  for (unsigned i = 0; i < count; ++i) {
+    totals.push_back(std::make_unique<WorkerTotals>(options.top));
+    threads.emplace_back(work, std::cref(engine), std::ref(queue), options.mask,
+                         std::ref(*totals.back()), std::ref(progress), std::ref(console));
+  }
+  std::uint64_t walk_failures = 0;
+  try {
+    walk_inputs(
+        options.paths, options.walk,
+        [&queue](const std::string &path, std::uint64_t size) {
+          queue.push({path, size});
+        },
+        [&](const std::string &message) {
+          ++walk_failures;
+          report(message);
+        });
+  } catch (...) {
+    queue.close(); // the workers finish what is queued, then the error goes on
+    throw;
+  }
+  queue.close();
+  threads.clear();
+  bar.reset();
+
+  CheckTotals all = merge(totals, options.top);
+  all.failed_files += walk_failures;
+  all.workers = count;
+  all.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return all;
+}
+
+} // namespace vesk::tool

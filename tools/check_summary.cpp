@@ -1,0 +1,63 @@
+#include "check_summary.h"
+
+#include <cstdio>
+
+#include "utf8_text.h"
+
+namespace vesk::tool {
+
+double megabytes_per_second(const CheckTotals &totals) {
+  return totals.seconds > 0 ? double(totals.bytes) / 1e6 / totals.seconds : 0.0;
+}
+
+void print_summary(std::ostream &out, const CheckTotals &t) {
+  char line[160];
+  auto row = [&](const char *label, unsigned long long value) {
+    std::snprintf(line, sizeof line, "%-16s%llu\n", label, value);
+    out << line;
+  };
+  row("files", t.files);
+  if (t.failed_files != 0)
+    row("unreadable", t.failed_files);
+  if (t.internal_errors != 0)
+    row("internal errors", t.internal_errors);
+  row("bytes", t.bytes);
+  row("hit objects", t.hit_objects);
+  row("rejected values", t.invalid_values);
+  row("ignored events", t.ignored_events);
+  std::snprintf(line, sizeof line, "%-16s%.1f MB/s (%.3f s, %u workers)\n", "speed",
+                megabytes_per_second(t), t.seconds, t.workers);
+  out << line;
+  if (t.files_with_rejections == 0)
+    return;
+  std::snprintf(line, sizeof line, "files with rejected values: %llu%s\n",
+                static_cast<unsigned long long>(t.files_with_rejections),
+                t.top_rejecting.size() < t.files_with_rejections ? " (most first)" : "");
+  out << line;
+  for (const RejectingFile &file : t.top_rejecting) {
+    std::snprintf(line, sizeof line, "%10llu  ",
+                  static_cast<unsigned long long>(file.invalid_value_count));
+    out << line << file.path << '\n';
+  }
+}
+
+nlohmann::ordered_json summary_to_json(const CheckTotals &t) {
+  nlohmann::ordered_json top = nlohmann::ordered_json::array();
+  for (const RejectingFile &file : t.top_rejecting)
+    top.push_back(
+        {{"file", to_valid_utf8(file.path)}, {"invalid_value_count", file.invalid_value_count}});
+  return {{"files", t.files},
+          {"failed_files", t.failed_files},
+          {"internal_errors", t.internal_errors},
+          {"bytes", t.bytes},
+          {"hit_objects", t.hit_objects},
+          {"invalid_value_count", t.invalid_values},
+          {"ignored_event_count", t.ignored_events},
+          {"files_with_rejections", t.files_with_rejections},
+          {"top_rejecting_files", top},
+          {"workers", t.workers},
+          {"seconds", t.seconds},
+          {"megabytes_per_second", megabytes_per_second(t)}};
+}
+
+} // namespace vesk::tool

@@ -1,0 +1,149 @@
+// vesk: inspect, convert to JSON and batch-check beatmap files with the vesk engine.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <optional>
+
+#include "check_runner.h"
+#include "check_summary.h"
+#include "console.h"
+#include "cpu_features.h"
+#include "engine_loader.h"
+#include "exit_status.h"
+#include "inspect_command.h"
+#include "section_names.h"
+
+namespace vesk::tool {
+namespace {
+
+constexpr const char *exit_status_help = R"(Exit status:
+  0  success (check: no file had rejected values)
+  1  check: at least one file had rejected values
+  2  bad command line
+  3  at least one input could not be read (missing, directory, unreadable, empty, binary)
+  4  this processor lacks AVX2, BMI1, BMI2 or POPCNT
+  5  engine library missing, not loadable or of another ABI
+  6  internal error)";
+
+struct CommandLine {
+  std::string library;
+  std::string sections = "all";
+  InspectOptions inspect;
+  CheckOptions check;
+  bool pretty = false;
+  bool compact = false;
+  bool json_summary = false;
+  bool no_progress = false;
+};
+
+void add_inspect(CLI::App &app, CommandLine &line) {
+  CLI::App *inspect = app.add_subcommand("inspect", "print the whole record of each file as JSON");
+  inspect->add_option("files", line.inspect.files, "beatmap files")->required();
+  inspect->add_option("--sections", line.sections,
+                      "sections to parse, comma-separated: " + section_name_list());
+  CLI::Option *pretty = inspect->add_flag("--pretty", line.pretty, "indented output (the default)");
+  inspect->add_flag("--compact", line.compact, "one line per file")->excludes(pretty);
+}
+
+void add_check(CLI::App &app, CommandLine &line) {
+  CLI::App *check = app.add_subcommand(
+      "check", "parse files and directory trees, sum up what was rejected (a lint)");
+  check->add_option("paths", line.check.paths, "files and directories")->required();
+  check->add_option("--sections", line.sections,
+                    "sections to parse, comma-separated: " + section_name_list());
+  check->add_option("-j,--jobs", line.check.workers, "worker threads (default: one per core)");
+  check->add_option("--top", line.check.top, "files with rejections to list")
+      ->capture_default_str();
+  check
+      ->add_option("--extension", line.check.walk.extension,
+                   "extension of the files taken from directories, * for all")
+      ->capture_default_str();
+  check->add_flag("--json", line.json_summary, "print the summary as JSON");
+  check->add_flag("--no-progress", line.no_progress, "never draw the progress bar");
+}
+
+void add_version(CLI::App &app) {
+  app.add_subcommand("version", "print the tool's version and the engine library it loads");
+}
+
+int run_check_command(const EngineDescriptor &engine, CommandLine &line) {
+  line.check.progress = !line.no_progress && interactive_terminal();
+  Console console;
+  CheckTotals totals = run_check(engine, line.check, console);
+  if (line.json_summary)
+    std::cout << summary_to_json(totals).dump(2) << '\n';
+  else
+    print_summary(std::cout, totals);
+  std::cout.flush();
+  if (!std::cout)
+    throw std::runtime_error("cannot write to standard output");
+  if (totals.internal_errors != 0)
+    return exit_internal_error;
+  if (totals.failed_files != 0)
+    return exit_input_error;
+  return totals.files_with_rejections != 0 ? exit_rejected_values : exit_ok;
+}
+
+int run(CLI::App &app, CommandLine &line) {
+  std::uint64_t mask = all_sections_mask;
+  try {
+    mask = section_mask_from_names(line.sections);
+  } catch (const std::invalid_argument &error) {
+    std::cerr << "vesk: --sections: " << error.what() << '\n';
+    return exit_usage;
+  }
+  if (std::string missing = missing_cpu_features(); !missing.empty()) {
+    std::cerr << "vesk: this processor lacks " << missing << ", which the engine needs\n";
+    return exit_unsupported_cpu;
+  }
+  std::optional<EngineLibrary> library;
+  try {
+    library.emplace(line.library);
+  } catch (const EngineLoadError &error) {
+    std::cerr << "vesk: " << error.what() << '\n';
+    return exit_library_error;
+  }
+  if (app.got_subcommand("version")) {
+    std::cout << "vesk " << VESK_VERSION << "\nengine " << library->path() << " (ABI "
+              << library->engine().abi_version << ")\n";
+    return exit_ok;
+  }
+  if (app.got_subcommand("inspect")) {
+    line.inspect.mask = mask;
+    line.inspect.pretty = !line.compact;
+    return run_inspect(library->engine(), line.inspect);
+  }
+  line.check.mask = mask;
+  return run_check_command(library->engine(), line);
+}
+
+} // namespace
+} // namespace vesk::tool
+
+int main(int argc, char **argv) {
+  using namespace vesk::tool;
+  CLI::App app("vesk: inspect, convert and check beatmap files", "vesk");
+  app.require_subcommand(1);
+  app.fallthrough();
+  app.footer(exit_status_help);
+  CommandLine line;
+  app.add_option("--library", line.library,
+                 "engine library to load (else $VESK_ENGINE_LIBRARY, else next to vesk)");
+  add_inspect(app, line);
+  add_check(app, line);
+  add_version(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError &error) {
+    int code = app.exit(error);
+    return code == 0 ? exit_ok : exit_usage;
+  }
+  try {
+    return run(app, line);
+  } catch (const std::exception &error) {
+    std::cerr << "vesk: internal error: " << error.what() << '\n';
+    return exit_internal_error;
+  }
+}
