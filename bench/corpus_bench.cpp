@@ -4,10 +4,12 @@
 // with its vector fast paths (vesk::fast) and the one with plain readers only (vesk::plain).
 //
 // Environment: VESK_CORPUS_MB (default 50) and VESK_CORPUS_SEED (default 1) choose the corpus.
-// The derived columns (ns_per_line, x_floor, ns_per_record) and the closing summary come from
-// the reporter below; they use CPU time, which a busy machine disturbs least.
+// The derived columns (ns_per_line, x_floor: time per line over the floor's, ns_per_record) and
+// the closing summary come from the reporter below; they use CPU time, which a busy machine
+// disturbs least.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -89,10 +91,19 @@ private:
   BeatmapRecord record_{};
 };
 
+// A set of corpus files and what they hold.
+struct Selection {
+  std::vector<std::size_t> files;
+  std::uint64_t bytes = 0, lines = 0, records = 0, json_bytes = 0;
+};
+
 struct Corpus {
   std::vector<std::string> files;
   std::vector<simdjson::padded_string> documents;
-  std::uint64_t bytes = 0, lines = 0, records = 0, json_bytes = 0;
+  Selection all;
+  // Storyboard lines are events that no host array receives and the JSON documents leave out;
+  // the per-record comparison is made on the files without them.
+  Selection without_storyboards;
   Host host;
 };
 
@@ -101,16 +112,24 @@ std::uint64_t env_or(const char *name, std::uint64_t fallback) {
   return value ? std::strtoull(value, nullptr, 10) : fallback;
 }
 
+void add_to(Selection &selection, std::size_t index, const vesk::corpus::GeneratedMap &map) {
+  selection.files.push_back(index);
+  selection.bytes += map.text.size();
+  selection.lines += map.line_count;
+  selection.records += map.record_count;
+  selection.json_bytes += map.json.size();
+}
+
 Corpus &corpus() {
   static Corpus corpus = [] {
     Corpus c;
     auto maps = vesk::corpus::generate_corpus(env_or("VESK_CORPUS_SEED", 1),
                                               env_or("VESK_CORPUS_MB", 50) * 1000000, true);
     for (auto &map : maps) {
-      c.bytes += map.text.size();
-      c.lines += map.line_count;
-      c.records += map.record_count;
-      c.json_bytes += map.json.size();
+      std::size_t index = c.files.size();
+      add_to(c.all, index, map);
+      if (map.kind != vesk::corpus::MapKind::storyboard)
+        add_to(c.without_storyboards, index, map);
       c.host.reserve_for(map.text);
       c.documents.emplace_back(map.json);
       c.files.push_back(std::move(map.text));
@@ -127,6 +146,8 @@ struct Workload {
   std::uint64_t records = 0; // settings and elements (0: no per-record column)
 };
 std::map<std::string, Workload> workloads;
+std::vector<std::string> corpus_rows;    // corpus benchmarks in registration order
+std::vector<std::string> adversary_rows; // adversarial runs, likewise
 
 void count_line_feeds(benchmark::State &state) {
   Corpus &c = corpus();
@@ -141,22 +162,25 @@ void count_line_feeds(benchmark::State &state) {
     }
     benchmark::DoNotOptimize(total);
   }
-  state.SetBytesProcessed(std::int64_t(state.iterations() * c.bytes));
+  state.SetBytesProcessed(std::int64_t(state.iterations() * c.all.bytes));
 }
 
-void parse_corpus(benchmark::State &state, ParseFunction parse, std::uint64_t mask) {
+void parse_corpus(benchmark::State &state, ParseFunction parse, std::uint64_t mask,
+                  const Selection *selection) {
   Corpus &c = corpus();
   for (auto _ : state) {
-    for (const std::string &file : c.files) {
+    for (std::size_t index : selection->files) {
+      const std::string &file = c.files[index];
       BeatmapRecord &record = c.host.fresh_record();
       parse(file.data(), file.size(), &record, mask);
       benchmark::DoNotOptimize(record);
     }
   }
-  state.SetBytesProcessed(std::int64_t(state.iterations() * c.bytes));
+  state.SetBytesProcessed(std::int64_t(state.iterations() * selection->bytes));
   // Share of hit-object lines that the vector fast path read, over all files (untimed).
   std::uint64_t fast = 0, all = 0;
-  for (const std::string &file : c.files) {
+  for (std::size_t index : selection->files) {
+    const std::string &file = c.files[index];
     BeatmapRecord &record = c.host.fresh_record();
     parse(file.data(), file.size(), &record, mask);
     fast += std::uint64_t(record.fast_path_hit_object_count);
@@ -166,12 +190,12 @@ void parse_corpus(benchmark::State &state, ParseFunction parse, std::uint64_t ma
   state.counters["fast_path_share"] = all ? double(fast) / double(all) : 0.0;
 }
 
-void parse_json(benchmark::State &state) {
+void parse_json(benchmark::State &state, const Selection *selection) {
   Corpus &c = corpus();
   simdjson::dom::parser parser;
   for (auto _ : state) {
-    for (const simdjson::padded_string &document : c.documents) {
-      auto result = parser.parse(document);
+    for (std::size_t index : selection->files) {
+      auto result = parser.parse(c.documents[index]);
       if (result.error()) {
         state.SkipWithError("simdjson rejected a generated document");
         return;
@@ -179,7 +203,7 @@ void parse_json(benchmark::State &state) {
       benchmark::DoNotOptimize(result.value_unsafe());
     }
   }
-  state.SetBytesProcessed(std::int64_t(state.iterations() * c.json_bytes));
+  state.SetBytesProcessed(std::int64_t(state.iterations() * selection->json_bytes));
 }
 
 // Adversarial inputs: one file per size; cost must grow linearly with the size.
@@ -236,7 +260,9 @@ constexpr SectionBit sections[] = {
 // figures for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  explicit RatioReporter(bool color) : ConsoleReporter(color ? OO_Defaults : OO_Tabular) {}
   std::map<std::string, double> ns_per_iteration;
+  std::map<std::string, double> bytes_per_second;
 
   void ReportRuns(const std::vector<Run> &runs) override {
     std::vector<Run> annotated = runs;
@@ -245,14 +271,23 @@ public:
         continue;
       std::string name = run.benchmark_name();
       double ns = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-      ns_per_iteration[name] = ns;
+      // With --benchmark_repetitions the summary keeps the fastest repetition: interference
+      // from other work only ever adds time.
+      auto kept = ns_per_iteration.find(name);
+      if (kept == ns_per_iteration.end() || ns < kept->second)
+        ns_per_iteration[name] = ns;
+      auto rate = run.counters.find("bytes_per_second");
+      if (rate != run.counters.end() && rate->second.value > bytes_per_second[name])
+        bytes_per_second[name] = rate->second.value;
       auto workload = workloads.find(name);
       if (workload == workloads.end())
         continue;
       run.counters["ns_per_line"] = ns / double(workload->second.lines);
+      // Per line, so that a subset of the files compares with the floor of the whole corpus.
       auto floor = ns_per_iteration.find("floor/count_line_feeds");
       if (floor != ns_per_iteration.end())
-        run.counters["x_floor"] = ns / floor->second;
+        run.counters["x_floor"] =
+            (ns / double(workload->second.lines)) / (floor->second / double(corpus().all.lines));
       if (workload->second.records)
         run.counters["ns_per_record"] = ns / double(workload->second.records);
     }
@@ -261,50 +296,94 @@ public:
 
   void summary() const {
     const Corpus &c = corpus();
-    std::printf("\nCorpus: %zu files, %.1f MB, %llu lines, %llu records (JSON %.1f MB)\n",
-                c.files.size(), double(c.bytes) / 1e6, (unsigned long long)c.lines,
-                (unsigned long long)c.records, double(c.json_bytes) / 1e6);
+    auto describe = [](const char *what, const Selection &s) {
+      std::printf("%s: %zu files, %.1f MB, %llu lines, %llu records (JSON %.1f MB)\n", what,
+                  s.files.size(), double(s.bytes) / 1e6, (unsigned long long)s.lines,
+                  (unsigned long long)s.records, double(s.json_bytes) / 1e6);
+    };
+    std::printf("\n");
+    describe("Corpus", c.all);
+    describe("Without storyboard maps", c.without_storyboards);
     auto get = [&](const char *name) {
       auto it = ns_per_iteration.find(name);
       return it == ns_per_iteration.end() ? 0.0 : it->second;
     };
     double floor = get("floor/count_line_feeds"), fast_all = get("parse/fast/all"),
-           plain_all = get("parse/plain/all"), json = get("simdjson_dom/records"),
-           fast_hits = get("parse/fast/HitObjects"), plain_hits = get("parse/plain/HitObjects");
+           plain_all = get("parse/plain/all"), fast_hits = get("parse/fast/HitObjects"),
+           plain_hits = get("parse/plain/HitObjects");
     if (floor <= 0 || fast_all <= 0)
       return;
-    auto mbps = [&](double ns) { return double(c.bytes) / ns * 1e3; };
-    std::printf("%-34s %9.0f MB/s\n", "line-feed floor (memchr)", mbps(floor));
+    auto mbps = [&](double ns) { return double(c.all.bytes) / ns * 1e3; };
+    std::printf("%-34s %9.0f MB/s  %6.2f ns/line\n", "line-feed floor (memchr)", mbps(floor),
+                floor / double(c.all.lines));
     std::printf("%-34s %9.0f MB/s  %6.2f ns/line\n", "parse, fast paths", mbps(fast_all),
-                fast_all / double(c.lines));
+                fast_all / double(c.all.lines));
     if (plain_all > 0)
       std::printf("%-34s %9.0f MB/s  %6.2f ns/line\n", "parse, plain readers", mbps(plain_all),
-                  plain_all / double(c.lines));
+                  plain_all / double(c.all.lines));
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     double x_floor = fast_all / floor;
-    std::printf("\nTargets:\n  full parse / line-feed floor  %6.2fx  (at most 3x)     %s\n",
-                x_floor, verdict(x_floor <= 3));
-    if (json > 0) {
-      double per_record = json / fast_all; // same record count on both sides
-      std::printf("  per record vs DOM JSON parse  %6.2fx faster (at least 3x) %s"
-                  "  (%.1f vs %.1f ns/record)\n",
-                  per_record, verdict(per_record >= 3), fast_all / double(c.records),
-                  json / double(c.records));
+    std::printf(
+        "\nTargets:\n  full parse / line-feed floor     %6.2fx          (at most 3x)   %s\n",
+        x_floor, verdict(x_floor <= 3));
+    // Both sides read the same records, so the ratio of times is the ratio per record.
+    struct Pair {
+      const char *what, *vesk, *json;
+      const Selection *selection;
+    };
+    for (Pair pair :
+         {Pair{"per record vs DOM JSON parse", "parse/fast/no_storyboard_maps",
+               "simdjson_dom/no_storyboard_maps", &c.without_storyboards},
+          Pair{"  (whole corpus, storyboards in)", "parse/fast/all", "simdjson_dom/all", &c.all}}) {
+      double ours = get(pair.vesk), theirs = get(pair.json);
+      if (ours <= 0 || theirs <= 0)
+        continue;
+      double records = double(pair.selection->records);
+      std::printf("  %-31s %6.2fx faster   (at least 3x)  %s  (%.1f vs %.1f ns/record)\n",
+                  pair.what, theirs / ours, verdict(theirs / ours >= 3), ours / records,
+                  theirs / records);
     }
     if (fast_hits > 0 && plain_hits > 0) {
       double speedup = plain_hits / fast_hits;
-      std::printf("  fast vs plain, [HitObjects]   %6.2fx          (at least 2.5x) %s\n", speedup,
-                  verdict(speedup >= 2.5));
+      std::printf("  fast vs plain, [HitObjects]      %6.2fx          (at least 2.5x) %s\n",
+                  speedup, verdict(speedup >= 2.5));
     }
+    markdown_tables(floor);
+  }
+
+  // The same figures as tables for the README (fastest repetition of each benchmark).
+  void markdown_tables(double floor) const {
+    std::printf(
+        "\n| Benchmark | MB/s | ns/line | x floor | ns/record |\n|---|---:|---:|---:|---:|\n");
+    for (const std::string &name : corpus_rows) {
+      auto ns = ns_per_iteration.find(name);
+      auto rate = bytes_per_second.find(name);
+      if (ns == ns_per_iteration.end() || rate == bytes_per_second.end())
+        continue;
+      const Workload &w = workloads.at(name);
+      double per_line = ns->second / double(w.lines);
+      std::printf("| `%s` | %.0f | %.2f | %.2f | ", name.c_str(), rate->second / 1e6, per_line,
+                  per_line / (floor / double(corpus().all.lines)));
+      if (w.records)
+        std::printf("%.1f |\n", ns->second / double(w.records));
+      else
+        std::printf("|\n");
+    }
+    std::printf("\n| Input | MB/s |\n|---|---:|\n");
+    for (const std::string &name : adversary_rows)
+      if (auto rate = bytes_per_second.find(name); rate != bytes_per_second.end())
+        std::printf("| `%s` | %.0f |\n", name.c_str() + 12, rate->second / 1e6);
   }
 };
 
 void register_benchmarks() {
   Corpus &c = corpus();
-  Workload whole{c.lines, c.records}, lines_only{c.lines, 0};
+  Workload whole{c.all.lines, c.all.records}, lines_only{c.all.lines, 0},
+      no_storyboards{c.without_storyboards.lines, c.without_storyboards.records};
   benchmark::RegisterBenchmark("floor/count_line_feeds", count_line_feeds)
       ->Unit(benchmark::kMillisecond);
   workloads["floor/count_line_feeds"] = lines_only;
+  corpus_rows.push_back("floor/count_line_feeds");
   struct Variant {
     const char *name;
     ParseFunction parse;
@@ -312,26 +391,42 @@ void register_benchmarks() {
   for (Variant variant : {Variant{"fast", &vesk::fast::parse_beatmap},
                           Variant{"plain", &vesk::plain::parse_beatmap}}) {
     std::string all = std::string("parse/") + variant.name + "/all";
-    benchmark::RegisterBenchmark(all.c_str(), parse_corpus, variant.parse, VESK_SECTION_ALL)
+    benchmark::RegisterBenchmark(all.c_str(), parse_corpus, variant.parse, VESK_SECTION_ALL, &c.all)
         ->Unit(benchmark::kMillisecond);
     workloads[all] = whole;
+    corpus_rows.push_back(all);
     for (const SectionBit &section : sections) {
       std::string name = std::string("parse/") + variant.name + "/" + section.name;
-      benchmark::RegisterBenchmark(name.c_str(), parse_corpus, variant.parse, section.mask)
+      benchmark::RegisterBenchmark(name.c_str(), parse_corpus, variant.parse, section.mask, &c.all)
           ->Unit(benchmark::kMillisecond);
       workloads[name] = lines_only;
+      corpus_rows.push_back(name);
     }
   }
-  benchmark::RegisterBenchmark("simdjson_dom/records", parse_json)->Unit(benchmark::kMillisecond);
-  workloads["simdjson_dom/records"] = whole;
+  benchmark::RegisterBenchmark("parse/fast/no_storyboard_maps", parse_corpus,
+                               &vesk::fast::parse_beatmap, VESK_SECTION_ALL, &c.without_storyboards)
+      ->Unit(benchmark::kMillisecond);
+  workloads["parse/fast/no_storyboard_maps"] = no_storyboards;
+  corpus_rows.push_back("parse/fast/no_storyboard_maps");
+  benchmark::RegisterBenchmark("simdjson_dom/all", parse_json, &c.all)
+      ->Unit(benchmark::kMillisecond);
+  workloads["simdjson_dom/all"] = whole;
+  corpus_rows.push_back("simdjson_dom/all");
+  benchmark::RegisterBenchmark("simdjson_dom/no_storyboard_maps", parse_json,
+                               &c.without_storyboards)
+      ->Unit(benchmark::kMillisecond);
+  workloads["simdjson_dom/no_storyboard_maps"] = no_storyboards;
+  corpus_rows.push_back("simdjson_dom/no_storyboard_maps");
   for (const Adversary &adversary : adversaries) {
     for (Variant variant : {Variant{"fast", &vesk::fast::parse_beatmap},
                             Variant{"plain", &vesk::plain::parse_beatmap}}) {
       std::string name = std::string("adversarial/") + adversary.name + "/" + variant.name;
       auto *b =
           benchmark::RegisterBenchmark(name.c_str(), parse_adversary, &adversary, variant.parse);
-      for (std::int64_t size : adversary.sizes)
+      for (std::int64_t size : adversary.sizes) {
         b->Arg(size);
+        adversary_rows.push_back(name + "/" + std::to_string(size));
+      }
       b->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
     }
   }
@@ -346,7 +441,7 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
   register_benchmarks();
-  RatioReporter reporter;
+  RatioReporter reporter(isatty(STDOUT_FILENO) != 0);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.summary();
   benchmark::Shutdown();

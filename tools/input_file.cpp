@@ -51,11 +51,11 @@ InputFile::InputFile(const std::string &path) {
   if (info.st_size == 0)
     fail(path, "empty file");
   size_ = static_cast<std::size_t>(info.st_size);
-  void *mapping = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  // MAP_POPULATE: one call maps every page, instead of a page fault every few pages.
+  void *mapping = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
   if (mapping == MAP_FAILED)
     fail(path, std::string("cannot read: ") + std::strerror(errno));
   data_ = static_cast<const char *>(mapping);
-  madvise(mapping, size_, MADV_SEQUENTIAL);
   std::string_view probe(data_, std::min(size_, binary_probe_size));
   if (probe.find('\0') != std::string_view::npos) {
     munmap(mapping, size_);

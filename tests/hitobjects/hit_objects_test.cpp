@@ -422,3 +422,48 @@ TEST(HitObjectsInFile, TwoSectionsThroughTheDriver) {
 }
 
 } // namespace
+
+namespace {
+
+// Valid lines of every kind with one to three bytes inserted, removed or replaced: the two
+// builds agree on each, whatever the verdict.
+TEST(HitObjectSection, BuildsAgreeOnMutatedLines) {
+  const std::string alphabet = "0123456789,:|.-+ BLe\t";
+  const char *seeds[] = {
+      "100,100,1000,2,0,B|200:200|300:100,12,140.5,2|0,0:0|0:0,0:0:0:0:",
+      "64,192,1000,128,0,12345678:0:0:0:0:",
+      "256,192,1000,12,0,20000,0:0:0:0:",
+      "1,2,3,1,0,0:0:0:0:",
+      "100,100,1000,6,0,B3|1:1|L|2:2|P|3:3,1234567,12345.6789012,1|2|3,0:0|1:1|2:2:0:0:,1:2",
+      "999,999,2147483647,128,99,1500.5:0:0",
+      "1,1,1,2,0,L|1234:5678|9:9|12:1,7,100.00000000001"};
+  std::mt19937 random(11);
+  int accepted = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line = seeds[random() % std::size(seeds)];
+    for (unsigned edits = 1 + random() % 3; edits > 0; --edits) {
+      std::size_t at = random() % (line.size() + 1);
+      char byte = alphabet[random() % alphabet.size()];
+      switch (random() % 3) {
+      case 0:
+        line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), byte);
+        break;
+      case 1:
+        line.erase(at, 1);
+        break;
+      default:
+        if (at < line.size())
+          line[at] = byte;
+      }
+    }
+    SectionRun run(line, random() % 2 ? 14 : 128);
+    accepted += static_cast<int>(run.object_count());
+    if (HasFailure()) {
+      ADD_FAILURE() << "line '" << line << "'";
+      return;
+    }
+  }
+  EXPECT_GT(accepted, 300);
+}
+
+} // namespace
