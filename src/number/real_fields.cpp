@@ -73,11 +73,8 @@ const char *scan_float_bounded(const char *start, const char *end, float &out, f
   if (p == nullptr)
     return start;
   const char *stop = nullptr;
-  if constexpr (fast_paths_enabled) {
-    stop = scan_short_integer(p, end, out);
-    if (stop == nullptr)
-      stop = scan_short_decimal_float(p, end, out);
-  }
+  if constexpr (fast_paths_enabled)
+    stop = scan_short_decimal_float(p, end, out);
   if (stop == nullptr)
     stop = convert_float(p, end, out);
   if (stop == nullptr || !within_bound(out, bound))

@@ -134,40 +134,5 @@ inline const char *scan_short_decimal_float(const char *p, const char *end, floa
   return decimal.end;
 }
 
-// The 1 to 8 digits at p: their count (0 when there are more than 8) and value. Within 9
-// bytes of the end they are read one at a time.
-struct ShortRun {
-  unsigned count;
-  std::uint32_t value;
-};
-
-inline ShortRun read_short_run(const char *p, const char *end) {
-  if (bytes_left(p, end) < 9) {
-    ShortRun run{0, 0};
-    for (; p + run.count < end && is_digit(p[run.count]); ++run.count)
-      run.value = run.value * 10 + static_cast<unsigned>(p[run.count] - '0');
-    return run; // fewer than 9 bytes hold at most 8 digits
-  }
-  std::uint64_t word = load_word8(p, end);
-  unsigned k = leading_digit_count(word);
-  if (k == 8 && is_digit(p[8]))
-    return {0, 0};
-  return {k, k == 0 ? 0 : static_cast<std::uint32_t>(combine_digits(word, k))};
-}
-
-// [-] 1 to 8 digits, not followed by a ninth digit, '.', 'e' or 'E': the integer rounded to
-// float by the conversion instruction (ties to even above 2^24).
-inline const char *scan_short_integer(const char *p, const char *end, float &out) {
-  bool negative = p < end && *p == '-';
-  const char *digits = p + negative;
-  ShortRun run = read_short_run(digits, end);
-  const char *after = digits + run.count;
-  if (run.count == 0 || (after < end && (*after == '.' || (*after | 0x20) == 'e')))
-    return nullptr;
-  float value = static_cast<float>(static_cast<std::int32_t>(run.value));
-  out = negative ? -value : value;
-  return after;
-}
-
 } // namespace VESK_VARIANT
 } // namespace vesk

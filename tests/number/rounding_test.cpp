@@ -296,7 +296,7 @@ TEST(Rounding, EveryIntegerOfUpToSevenDigitsTakesTheFastPathsExactly) {
         float f = 0;
         ASSERT_EQ(vesk::fast::scan_short_decimal(begin, end, d), number_end) << number;
         ASSERT_EQ(bits_of(d), bits_of(exact)) << number;
-        ASSERT_EQ(vesk::fast::scan_short_integer(begin, end, f), number_end) << number;
+        ASSERT_EQ(vesk::fast::scan_short_decimal_float(begin, end, f), number_end) << number;
         ASSERT_EQ(bits_of(f), bits_of(static_cast<float>(exact))) << number;
         if (place != n % 2)
           continue; // the public scanners take each number in one of the two places
