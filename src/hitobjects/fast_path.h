@@ -11,9 +11,9 @@ namespace vesk {
 inline namespace VESK_VARIANT {
 
 struct FastHitObject {
-  HitObject draft;           // x, y, type, hit_sound and start_time (without time offset) set
-  const char *after_fields;  // the byte after the hit-sound field: the line end or a ','
-  bool complete;             // circle shortcut: hit_sample settled, no extras left to read
+  HitObject draft;          // x, y, type, hit_sound and start_time (without time offset) set
+  const char *after_fields; // the byte after the hit-sound field: the line end or a ','
+  bool complete;            // circle shortcut: hit_sample settled, no extras left to read
 };
 
 // Declines (returns false) unless the line's five leading fields are short unsigned integers.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/counters.h"
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_samples.h"
 #include "hitobjects/slider_paths.h"
@@ -95,7 +96,7 @@ bool parse_hit_object_line(BeatmapRecord &record, HitObjectCounts &counts, const
     draft.x = truncate_toward_zero(draft.x);
     draft.y = truncate_toward_zero(draft.y);
   }
-  ++record.slow_path_hit_object_count;
+  add_to_counter(record.slow_path_hit_object_count, 1);
   // A full hit_objects array rejects the line once it is counted, before a slider takes room.
   if (counts.hit_objects >= record.hit_objects.count)
     return false;

@@ -1,5 +1,6 @@
 #include "hitobjects/hit_objects.h"
 
+#include "engine/counters.h"
 #include "hitobjects/fast_path.h"
 #include "hitobjects/hit_object_line.h"
 #include "text/line_scanner.h"
@@ -18,14 +19,14 @@ bool last_stored_was_spinner(const BeatmapRecord &record, const HitObjectCounts 
 }
 
 struct SectionTallies {
-  std::int32_t fast_path = 0;
-  std::int32_t rejected = 0;
+  std::uint64_t fast_path = 0;
+  std::uint64_t rejected = 0;
 };
 
 const char *finish_section(BeatmapRecord &record, const SectionTallies &tallies,
                            const char *result) {
-  record.fast_path_hit_object_count += tallies.fast_path;
-  record.invalid_value_count += tallies.rejected;
+  add_to_counter(record.fast_path_hit_object_count, tallies.fast_path);
+  add_to_counter(record.invalid_value_count, tallies.rejected);
   return result;
 }
 

@@ -9,9 +9,9 @@ namespace vesk {
 inline namespace VESK_VARIANT {
 
 struct VectorPoints {
-  unsigned count;       // 0 (declined), 1 or 2
+  unsigned count; // 0 (declined), 1 or 2
   PathPoint points[2];
-  const char *next;     // the byte after the last item read: a '|' or a ','
+  const char *next; // the byte after the last item read: a '|' or a ','
 };
 
 // bar points at an item's '|'. Only bytes before line_end are looked at; no load reaches end

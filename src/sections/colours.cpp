@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/counters.h"
 #include "number/int_fields.h"
 #include "text/line_scanner.h"
 
@@ -75,7 +76,7 @@ void append_combo_colour(const char *key, const char *key_end, std::uint32_t col
     return;
   BeatmapRecord &record = context.record;
   if (context.colour_count >= record.combo_colours.count) {
-    ++record.invalid_value_count;
+    add_to_counter(record.invalid_value_count, 1);
     return;
   }
   static_cast<std::uint32_t *>(record.combo_colours.data)[context.colour_count++] = colour;
@@ -88,14 +89,14 @@ void parse_colour_line(ColourContext &context, const char *line, std::size_t len
     end = find_comment(line, end);
   const char *colon = find_byte(line, end, ':');
   if (line == end || colon == end) {
-    ++context.record.invalid_value_count;
+    add_to_counter(context.record.invalid_value_count, 1);
     return;
   }
   const char *value = colon + 1, *value_end = end;
   trim_blanks(value, value_end);
   std::uint32_t colour;
   if (!parse_rgb_triplet(value, value_end, colour)) {
-    ++context.record.invalid_value_count;
+    add_to_counter(context.record.invalid_value_count, 1);
     return;
   }
   const char *key = line, *key_end = colon;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/counters.h"
 #include "number/real_fields.h"
 #include "sections/event_types.h"
 #include "sections/line_window.h"
@@ -82,7 +83,7 @@ void on_break_event(BeatmapRecord &record, std::uint64_t &break_count, const cha
                     const char *line_end, std::int32_t time_offset) {
   double start, end;
   if (!read_break(rest, line_end, start, end) || break_count >= record.breaks.count) {
-    ++record.invalid_value_count;
+    add_to_counter(record.invalid_value_count, 1);
     return;
   }
   double offset = static_cast<double>(time_offset);
@@ -100,7 +101,7 @@ void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, cons
       comma == line_end ? nullptr
                         : find_keyword(event_types, line, static_cast<std::size_t>(comma - line));
   if (entry == nullptr) {
-    ++record.ignored_event_count;
+    add_to_counter(record.ignored_event_count, 1);
     return;
   }
   entry->value(record, break_count, comma + 1, line_end, time_offset);
@@ -110,7 +111,7 @@ void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, cons
 // they are tallied and counted once when the section ends.
 const char *parse_events_section(BeatmapRecord &record, std::uint64_t &break_count,
                                  const char *begin, const char *end, std::int32_t time_offset) {
-  std::int32_t indented_line_count = 0;
+  std::uint64_t indented_line_count = 0;
   const char *pos = begin;
   while (pos < end) {
     if (*pos == '\r' || *pos == '\n') {
@@ -119,7 +120,7 @@ const char *parse_events_section(BeatmapRecord &record, std::uint64_t &break_cou
     }
     Line line = line_ending_at(pos, find_line_end_window64(pos, end), end);
     if (*pos == '[' && is_header_line(line.start, line.length)) {
-      record.ignored_event_count += indented_line_count;
+      add_to_counter(record.ignored_event_count, indented_line_count);
       return pos;
     }
     if (!is_blank_or_comment(line.start, line.length)) {
@@ -130,7 +131,7 @@ const char *parse_events_section(BeatmapRecord &record, std::uint64_t &break_cou
     }
     pos = line.next;
   }
-  record.ignored_event_count += indented_line_count;
+  add_to_counter(record.ignored_event_count, indented_line_count);
   return end;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/counters.h"
 #include "text/key_value.h"
 #include "text/keyword_table.h"
 #include "text/line_scanner.h"
@@ -21,10 +22,8 @@ using KeyHandler = bool (*)(BeatmapRecord &, TextSpan);
 using KeyEntry = std::pair<std::string_view, KeyHandler>;
 template <std::size_t N> using KeyTable = KeywordTable<KeyHandler, N>;
 
-// invalid_value_count is only ever added to; a host's running total wraps instead of overflowing.
 inline void count_invalid_value(BeatmapRecord &record) {
-  record.invalid_value_count =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(record.invalid_value_count) + 1u);
+  add_to_counter(record.invalid_value_count, 1);
 }
 
 inline bool span_equals(TextSpan span, std::string_view text) {

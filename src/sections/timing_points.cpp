@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/counters.h"
 #include "number/int_fields.h"
 #include "number/real_fields.h"
 #include "sections/line_window.h"
@@ -123,7 +124,7 @@ bool parse_timing_point_line(const char *line, const char *line_end, const std::
 const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &timing_point_count,
                                         const char *begin, const char *end,
                                         std::int32_t time_offset) {
-  std::int32_t rejected = 0;
+  std::uint64_t rejected = 0;
   const char *pos = begin;
   while (pos < end) {
     if (*pos == '\r' || *pos == '\n') {
@@ -145,7 +146,7 @@ const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &ti
     }
     const Line &line = current.line;
     if (*pos == '[' && is_header_line(line.start, line.length)) {
-      record.invalid_value_count += rejected;
+      add_to_counter(record.invalid_value_count, rejected);
       return pos;
     }
     if (!is_blank_or_comment(line.start, line.length)) {
@@ -158,7 +159,7 @@ const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &ti
     }
     pos = line.next;
   }
-  record.invalid_value_count += rejected;
+  add_to_counter(record.invalid_value_count, rejected);
   return end;
 }
 

@@ -1,0 +1,19 @@
+// The record's four counters are only ever added to. A host that keeps a running total (or an
+// input of billions of rejected lines) makes them wrap around instead of overflowing a signed
+// integer.
+#pragma once
+
+#include <cstdint>
+
+#include "config.h"
+
+namespace vesk {
+inline namespace VESK_VARIANT {
+
+inline void add_to_counter(std::int32_t &counter, std::uint64_t amount) {
+  counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) +
+                                      static_cast<std::uint32_t>(amount));
+}
+
+} // namespace VESK_VARIANT
+} // namespace vesk
