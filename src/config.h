@@ -14,6 +14,13 @@
 #define VESK_VARIANT plain
 #endif
 
+// The other build's namespace, for tests and benchmarks that link both builds.
+#if VESK_FAST_PATHS
+#define VESK_TWIN_VARIANT plain
+#else
+#define VESK_TWIN_VARIANT fast
+#endif
+
 namespace vesk {
 inline namespace VESK_VARIANT {
 

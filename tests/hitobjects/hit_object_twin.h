@@ -10,12 +10,6 @@
 #include "hitobjects/hit_objects.h"
 #include "hitobjects/hit_samples.h"
 
-#if VESK_FAST_PATHS
-#define VESK_TWIN_VARIANT plain
-#else
-#define VESK_TWIN_VARIANT fast
-#endif
-
 namespace vesk::VESK_TWIN_VARIANT {
 
 enum class HitSampleMode : unsigned { two_fields = 2, four_fields = 4 };

@@ -13,11 +13,6 @@
 
 // The twin build (the other value of VESK_FAST_PATHS); its types have the same layouts as the
 // primary build's.
-#if VESK_FAST_PATHS
-#define VESK_TWIN_VARIANT plain
-#else
-#define VESK_TWIN_VARIANT fast
-#endif
 namespace vesk::VESK_TWIN_VARIANT {
 struct HitObjectScanConstants;
 struct VectorPoints {

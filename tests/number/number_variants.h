@@ -8,12 +8,6 @@
 #include "number/int_fields.h"
 #include "number/real_fields.h"
 
-#if VESK_FAST_PATHS
-#define VESK_TWIN_VARIANT plain
-#else
-#define VESK_TWIN_VARIANT fast
-#endif
-
 namespace vesk::VESK_TWIN_VARIANT {
 bool parse_int32_field(TextSpan value, std::int32_t &out);
 const char *scan_int_prefix(const char *start, const char *end, std::int64_t &out);

@@ -10,12 +10,6 @@
 #include "engine/driver.h"
 #include "support/guarded_buffer.h"
 
-#if VESK_FAST_PATHS
-#define VESK_TWIN_VARIANT plain
-#else
-#define VESK_TWIN_VARIANT fast
-#endif
-
 namespace vesk::VESK_TWIN_VARIANT {
 void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
 }
