@@ -8,22 +8,6 @@
 
 #include "fuzz_input.h"
 
-namespace vesk::fast {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
-namespace vesk::plain {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
-
-namespace {
-
-void fail(const std::string &what) {
-  std::fprintf(stderr, "fast_plain_fuzzer: %s\n", what.c_str());
-  std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   static vesk::fuzz::GuardedArena arena;
   vesk::fuzz::FuzzCase c = vesk::fuzz::decode(data, size);
@@ -34,19 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   vesk::fast::parse_beatmap(text, c.text.size(), &fast.record, c.mask);
   vesk::plain::parse_beatmap(text, c.text.size(), &plain.record, c.mask);
   if (std::string problem = fast.check_host_contract(); !problem.empty())
-    fail("fast: " + problem);
+    vesk::fuzz::fail("fast_plain_fuzzer", "fast: " + problem);
   if (std::string problem = plain.check_host_contract(); !problem.empty())
-    fail("plain: " + problem);
+    vesk::fuzz::fail("fast_plain_fuzzer", "plain: " + problem);
   if (std::string difference = vesk::test::compare_parses(fast, text, plain, text);
       !difference.empty())
-    fail(difference);
+    vesk::fuzz::fail("fast_plain_fuzzer", difference);
   std::int64_t fast_lines =
       std::int64_t(fast.record.fast_path_hit_object_count) + fast.record.slow_path_hit_object_count;
   std::int64_t plain_lines = std::int64_t(plain.record.fast_path_hit_object_count) +
                              plain.record.slow_path_hit_object_count;
   if (fast_lines != plain_lines)
-    fail("the builds read a different number of hit-object lines");
+    vesk::fuzz::fail("fast_plain_fuzzer", "the builds read a different number of hit-object lines");
   if (plain.record.fast_path_hit_object_count != c.preset.fast_path_hit_object_count)
-    fail("the plain build counted a fast-path line");
+    vesk::fuzz::fail("fast_plain_fuzzer", "the plain build counted a fast-path line");
   return 0;
 }

@@ -9,12 +9,21 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "support/parse_target.h"
 #include "vesk/engine.h"
+
+namespace vesk::fast {
+void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
+}
+namespace vesk::plain {
+void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
+}
 
 namespace vesk::fuzz {
 
@@ -103,5 +112,11 @@ private:
   std::size_t capacity_ = 0;
   char *mapping_ = nullptr;
 };
+
+// A finding: says what went wrong and stops, so that libFuzzer keeps the input.
+[[noreturn]] inline void fail(const char *target, const std::string &what) {
+  std::fprintf(stderr, "%s: %s\n", target, what.c_str());
+  std::abort();
+}
 
 } // namespace vesk::fuzz

@@ -8,19 +8,6 @@
 
 #include "fuzz_input.h"
 
-namespace vesk::fast {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
-
-namespace {
-
-void fail(const std::string &what) {
-  std::fprintf(stderr, "parse_beatmap_fuzzer: %s\n", what.c_str());
-  std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   static vesk::fuzz::GuardedArena arena;
   vesk::fuzz::FuzzCase c = vesk::fuzz::decode(data, size);
@@ -29,15 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   target.reset(c.capacities, c.preset);
   vesk::fast::parse_beatmap(text, c.text.size(), &target.record, c.mask);
   if (std::string problem = target.check_host_contract(); !problem.empty())
-    fail(problem);
+    vesk::fuzz::fail("parse_beatmap_fuzzer", problem);
   if (std::string problem = vesk::test::check_consistency(target, text, c.text.size());
       !problem.empty())
-    fail(problem);
+    vesk::fuzz::fail("parse_beatmap_fuzzer", problem);
   // The library only adds to the counters.
   if (target.record.invalid_value_count < c.preset.invalid_value_count ||
       target.record.ignored_event_count < c.preset.ignored_event_count ||
       target.record.fast_path_hit_object_count < c.preset.fast_path_hit_object_count ||
       target.record.slow_path_hit_object_count < c.preset.slow_path_hit_object_count)
-    fail("a counter went down");
+    vesk::fuzz::fail("parse_beatmap_fuzzer", "a counter went down");
   return 0;
 }
