@@ -45,7 +45,7 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocation_calls{0};
 
-void note_allocation() {
+[[maybe_unused]] void note_allocation() {
   if (counting.load(std::memory_order_relaxed))
     allocation_calls.fetch_add(1, std::memory_order_relaxed);
 }
