@@ -12,7 +12,7 @@
 #include "cpu_features.h"
 #include "engine_loader.h"
 #include "exit_status.h"
-#include "inspect_command.h"
+#include "record_dump_command.h"
 #include "section_names.h"
 
 namespace vesk::tool {

@@ -1,4 +1,4 @@
-#include "inspect_command.h"
+#include "record_dump_command.h"
 
 #include <cstdio>
 #include <iostream>
