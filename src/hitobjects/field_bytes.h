@@ -21,32 +21,9 @@ inline std::uint64_t load_line_word8(const char *p, const char *line_end, const 
   return n >= 8 ? word : word & low_bits(8 * n);
 }
 
-// First c in [p, line_end), or line_end. The blocks are loaded up to end (the end of the host's
-// buffer) and hits at or beyond line_end are dropped, so a line's last bytes need no copy into a
-// padded block unless the buffer itself ends there.
-inline const char *find_in_line_vector(const char *p, const char *line_end, const char *end,
-                                       char c) {
-  for (; p < line_end; p += 32) {
-    std::uint32_t hits = match_mask(load_block32(p, end), c);
-    std::size_t left = static_cast<std::size_t>(line_end - p);
-    if (left < 32)
-      hits &= static_cast<std::uint32_t>(low_bits(left));
-    if (hits != 0)
-      return p + __builtin_ctz(hits);
-  }
-  return line_end;
-}
-
-inline const char *find_in_line(const char *p, const char *line_end, const char *end, char c) {
-  if constexpr (fast_paths_enabled)
-    return find_in_line_vector(p, line_end, end, c);
-  else
-    return find_byte_plain(p, line_end, c);
-}
-
 // The end of the comma-separated field that starts at p: the next ',' or line_end.
 inline const char *field_end(const char *p, const char *line_end, const char *end) {
-  return find_in_line(p, line_end, end, ',');
+  return find_byte_in_line(p, line_end, end, ',');
 }
 
 inline TextSpan make_span(const char *start, const char *stop) {

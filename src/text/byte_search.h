@@ -34,6 +34,30 @@ inline const char *find_byte(const char *p, const char *end, char c) {
     return find_byte_plain(p, end, c);
 }
 
+// First c in [p, line_end), or line_end. The blocks are loaded up to buffer_end (at or after
+// line_end) and hits at or beyond line_end are dropped, so a line's last bytes need no copy into a
+// padded block unless the buffer itself ends there.
+inline const char *find_byte_in_line_vector(const char *p, const char *line_end,
+                                            const char *buffer_end, char c) {
+  for (; p < line_end; p += 32) {
+    std::uint32_t hits = match_mask(load_block32(p, buffer_end), c);
+    std::size_t left = bytes_left(p, line_end);
+    if (left < 32)
+      hits &= static_cast<std::uint32_t>(low_bits(left));
+    if (hits != 0)
+      return p + __builtin_ctz(hits);
+  }
+  return line_end;
+}
+
+inline const char *find_byte_in_line(const char *p, const char *line_end, const char *buffer_end,
+                                     char c) {
+  if constexpr (fast_paths_enabled)
+    return find_byte_in_line_vector(p, line_end, buffer_end, c);
+  else
+    return find_byte_plain(p, line_end, c);
+}
+
 // First CR or LF in [p, end), or end.
 inline const char *find_line_terminator_plain(const char *p, const char *end) {
   while (p < end && *p != '\r' && *p != '\n')

@@ -47,21 +47,6 @@ inline std::optional<KeyValue> split_at_colon(const char *start, const char *end
                   trim_white_space(make_span(colon + 1, end))};
 }
 
-// First c in [p, line_end), or line_end. Blocks are loaded up to buffer_end (at or after
-// line_end), so a short line inside the buffer costs one direct load; hits at or past the line's
-// end are dropped.
-inline const char *find_byte_in_line(const char *p, const char *line_end, const char *buffer_end,
-                                     char c) {
-  for (; p < line_end; p += 32) {
-    std::uint32_t hits = match_mask(load_block32(p, buffer_end), c);
-    if (hits != 0) {
-      std::size_t at = static_cast<std::size_t>(__builtin_ctz(hits));
-      return at < bytes_left(p, line_end) ? p + at : line_end;
-    }
-  }
-  return line_end;
-}
-
 inline std::optional<KeyValue> split_key_value_plain(const char *start, std::size_t length) {
   const char *end = start + length;
   return split_at_colon(start, end, find_byte_plain(start, end, ':'));

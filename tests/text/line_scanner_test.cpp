@@ -192,9 +192,14 @@ TEST(ScannerTwins, SearchesAgreeOnGeneratedTexts) {
   for (std::size_t length = 0; length <= 200; ++length) {
     GuardedBuffer buf(random_text(rng, length));
     for (const char *pos = buf.data(); pos <= buf.end(); ++pos) {
-      for (char c : {'[', ']', '/', 'a', '\0'})
+      // A line that ends before the buffer: hits past its end must not count.
+      const char *line_end = pos + (buf.end() - pos) / 2;
+      for (char c : {'[', ']', '/', 'a', '\0'}) {
         ASSERT_EQ(vesk::find_byte_vector(pos, buf.end(), c),
                   vesk::find_byte_plain(pos, buf.end(), c));
+        ASSERT_EQ(vesk::find_byte_in_line_vector(pos, line_end, buf.end(), c),
+                  vesk::find_byte_plain(pos, line_end, c));
+      }
       ASSERT_EQ(vesk::find_line_terminator_vector(pos, buf.end()),
                 vesk::find_line_terminator_plain(pos, buf.end()));
     }
