@@ -137,16 +137,16 @@ CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &option
                       Console &console) {
   auto start = std::chrono::steady_clock::now();
   unsigned count = worker_count(options.workers);
-  auto report = [&console](const std::string &message) { console.message("vesk: " + message); };
   Progress progress;
   if (options.progress) // a bar needs its total; without one, walk the trees only once
-    walk_inputs(
-        options.paths, options.walk,
-        [&progress](const std::string &, std::uint64_t size) {
-          ++progress.files_total;
-          progress.bytes_total += size;
-        },
-        [](const std::string &) {});
+    walk_inputs(options.paths, options.walk,
+                {.file =
+                     [&progress](const std::string &, std::uint64_t size) {
+                       ++progress.files_total;
+                       progress.bytes_total += size;
+                     },
+                 .unreadable = [](const std::string &, const std::string &) {},
+                 .empty_directory = [](const std::string &) {}});
   std::optional<ProgressBar> bar;
   if (options.progress)
     bar.emplace(console, progress);
@@ -166,15 +166,20 @@ CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &option
     }
   }
   std::uint64_t walk_failures = 0;
-  walk_inputs(
-      options.paths, options.walk,
-      [&queue](const std::string &path, std::uint64_t size) {
-        queue.push({path, size});
-      },
-      [&](const std::string &message) {
-        ++walk_failures;
-        report(message);
-      });
+  walk_inputs(options.paths, options.walk,
+              {.file =
+                   [&queue](const std::string &path, std::uint64_t size) {
+                     queue.push({path, size});
+                   },
+               .unreadable =
+                   [&](const std::string &path, const std::string &reason) {
+                     ++walk_failures;
+                     console.message("vesk: " + path + ": " + reason);
+                   },
+               .empty_directory =
+                   [&](const std::string &directory) {
+                     console.message("vesk: " + empty_directory_warning(directory, options.walk));
+                   }});
   queue.close(); // the workers finish what is queued
   threads.clear();
   bar.reset();

@@ -51,6 +51,15 @@ std::uint64_t read_count(const char *option, const std::string &text, std::uint6
   return *count;
 }
 
+std::string read_extension(const std::string &text) {
+  std::optional<std::string> extension = extension_from_option(text);
+  if (!extension)
+    throw CLI::ValidationError("--extension", "'" + text +
+                                                  "' is not an extension: give letters and "
+                                                  "digits, with or without the dot, or * for all");
+  return *extension;
+}
+
 void add_inspect(CLI::App &app, CommandLine &line) {
   CLI::App *inspect = app.add_subcommand("inspect", "print the whole record of each file as JSON");
   inspect->add_option("files", line.inspect.files, "beatmap files")->required();
@@ -78,10 +87,10 @@ void add_check(CLI::App &app, CommandLine &line) {
         line.check.top = read_count("--top", text, std::numeric_limits<std::size_t>::max());
       },
       "files with rejections to list (default: 10)");
-  check
-      ->add_option("--extension", line.check.walk.extension,
-                   "extension of the files taken from directories, * for all")
-      ->capture_default_str();
+  check->add_option_function<std::string>(
+      "--extension",
+      [&line](const std::string &text) { line.check.walk.extension = read_extension(text); },
+      "extension of the files taken from directories (default: qel), * for all");
   check->add_flag("--json", line.json_summary, "print the summary as JSON");
   check->add_flag("--no-progress", line.no_progress, "never draw the progress bar");
 }
@@ -116,7 +125,7 @@ int run(CLI::App &app, CommandLine &line) {
   try {
     mask = section_mask_from_names(line.sections);
   } catch (const std::invalid_argument &error) {
-    std::cerr << "vesk: --sections: " << error.what() << '\n';
+    print_error_line(std::string("vesk: --sections: ") + error.what());
     return exit_usage;
   }
   if (std::string missing = missing_cpu_features(); !missing.empty()) {
@@ -127,7 +136,7 @@ int run(CLI::App &app, CommandLine &line) {
   try {
     library.emplace(line.library);
   } catch (const EngineLoadError &error) {
-    std::cerr << "vesk: " << error.what() << '\n';
+    print_error_line(std::string("vesk: ") + error.what());
     return exit_library_error;
   }
   if (app.got_subcommand("version")) {
@@ -168,7 +177,7 @@ int parse_and_run(CLI::App &app, CommandLine &line, int argc, char **argv) {
   try {
     return run(app, line);
   } catch (const std::exception &error) {
-    std::cerr << "vesk: internal error: " << error.what() << '\n';
+    print_error_line(std::string("vesk: internal error: ") + error.what());
     return exit_internal_error;
   }
 }
