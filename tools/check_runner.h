@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_walker.h"
@@ -10,13 +13,30 @@
 
 namespace vesk::tool {
 
+// More threads than this only add memory (each has its own arrays and stack): the work is
+// reading and parsing, and no machine this tool runs on has that many cores to feed.
+inline constexpr unsigned max_workers = 256;
+
+// One input's result, for output per file (--json-lines).
+struct FileResult {
+  std::string_view path = {};
+  std::string_view error = {}; // empty when the file was parsed; else why not ("empty file")
+  std::uint64_t bytes = 0;
+  std::uint64_t hit_objects = 0;
+  std::uint64_t invalid_values = 0;
+  std::uint64_t ignored_events = 0;
+};
+
 struct CheckOptions {
   std::vector<std::string> paths;
   std::uint64_t mask = 0;
-  unsigned workers = 0; // 0: one per core
+  unsigned workers = 0; // 0: one per core, at most max_workers
   std::size_t top = 10; // files with rejections listed in the summary
   bool progress = false;
   WalkOptions walk;
+  // When set, called for every input as soon as it is done (in no fixed order), one call at a
+  // time.
+  std::function<void(const FileResult &)> on_file;
 };
 
 struct RejectingFile {
@@ -40,7 +60,14 @@ struct CheckTotals {
 
 class Console;
 
-// Messages for unreadable files and directories go to console as they happen.
+// The system refused a worker thread (too little memory or address space, a process limit).
+class WorkerStartError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Messages for unreadable files and directories go to console as they happen. Throws
+// WorkerStartError when the workers cannot all be started; none is left running then.
 CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &options,
                       Console &console);
 
