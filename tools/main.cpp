@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "engine_loader.h"
 #include "exit_status.h"
 #include "record_dump_command.h"
+#include "render_command.h"
 #include "section_names.h"
 
 namespace vesk::tool {
@@ -36,6 +38,8 @@ struct CommandLine {
   std::string sections = "all";
   InspectOptions inspect;
   CheckOptions check;
+  RenderOptions render;
+  bool playfield = false;
   bool pretty = false;
   bool compact = false;
   bool json_summary = false;
@@ -95,6 +99,39 @@ void add_check(CLI::App &app, CommandLine &line) {
   check->add_flag("--no-progress", line.no_progress, "never draw the progress bar");
 }
 
+void add_render(CLI::App &app, CommandLine &line) {
+  CLI::App *render = app.add_subcommand("render", "draw a map's playfield or timeline as SVG");
+  render->add_option("file", line.render.file, "beatmap file")->required();
+  render->add_option("-o,--output", line.render.output, "SVG file to write, - for standard output")
+      ->required();
+  CLI::Option *playfield =
+      render->add_flag("--playfield", line.playfield,
+                       "the hit objects of a time window on the playfield (the default)");
+  CLI::Option *timeline =
+      render->add_flag("--timeline", line.render.timeline,
+                       "the whole map along time: density, tempo, velocity, effects, breaks");
+  timeline->excludes(playfield);
+  render->add_option("--from", line.render.from, "window start in ms (default: densest 10 s)")
+      ->excludes(timeline);
+  render->add_option("--to", line.render.to, "window end in ms")->excludes(timeline);
+}
+
+// A window with NaN, infinite or reversed bounds has no meaning: a usage error.
+bool valid_window(const RenderOptions &render) {
+  auto finite = [](const std::optional<double> &bound) {
+    return !bound || (std::isfinite(*bound) && std::fabs(*bound) <= 1e12);
+  };
+  if (!finite(render.from) || !finite(render.to)) {
+    print_error_line("vesk: render: --from and --to take times in ms, at most 1e12 in size");
+    return false;
+  }
+  if (render.from && render.to && !(*render.from < *render.to)) {
+    print_error_line("vesk: render: --from must come before --to");
+    return false;
+  }
+  return true;
+}
+
 void add_version(CLI::App &app) {
   app.add_subcommand("version", "print the tool's version and the engine library it loads");
 }
@@ -144,6 +181,8 @@ int run(CLI::App &app, CommandLine &line) {
               << library->engine().abi_version << ")\n";
     return exit_ok;
   }
+  if (app.got_subcommand("render"))
+    return valid_window(line.render) ? run_render(library->engine(), line.render) : exit_usage;
   if (app.got_subcommand("inspect")) {
     line.inspect.mask = mask;
     line.inspect.pretty = !line.compact;
@@ -196,6 +235,7 @@ int main(int argc, char **argv) {
                  "engine library to load (else $VESK_ENGINE_LIBRARY, else next to vesk)");
   add_inspect(app, line);
   add_check(app, line);
+  add_render(app, line);
   add_version(app);
   return finish_standard_output(parse_and_run(app, line, argc, argv));
 }
