@@ -37,7 +37,7 @@ constexpr const char *exit_status_help = R"(Exit status:
   6  internal error (out of memory, output failure, threads that cannot start))";
 
 // The commands, as the help lists them.
-constexpr std::array<std::string_view, 3> command_names = {"inspect", "check", "version"};
+constexpr std::array<std::string_view, 4> command_names = {"inspect", "check", "render", "version"};
 
 struct CommandLine {
   std::string library;
@@ -258,7 +258,7 @@ int report_unknown_command(const std::string &word) {
   if (std::string near = nearest_word(word, command_names); !near.empty())
     message += "; did you mean '" + near + "'?";
   else
-    message += " (commands: inspect, check, version; see vesk --help)";
+    message += " (commands: inspect, check, render, version; see vesk --help)";
   print_error_line(message);
   return exit_usage;
 }
@@ -285,7 +285,7 @@ int parse_and_run(CLI::App &app, CommandLine &line, int argc, char **argv) {
 
 int main(int argc, char **argv) {
   using namespace vesk::tool;
-  CLI::App app("vesk: print beatmap files as JSON and check them", "vesk");
+  CLI::App app("vesk: print beatmap files as JSON, check them and draw them", "vesk");
   app.require_subcommand(1);
   app.set_version_flag("-V,--version", "vesk " VESK_VERSION, "print the tool's version and exit");
   app.fallthrough();
