@@ -35,7 +35,7 @@ if command -v groff >/dev/null; then
 fi
 
 # Every long option a command's help lists is in the manual and in the completion.
-for command in inspect check; do
+for command in inspect check render; do
   for option in $("$prefix/bin/vesk" "$command" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
     grep -qF -- "${option//-/\\-}" "$man" || fail "manual page lacks $command $option"
     grep -qF -- "$option" "$completion" || fail "completion lacks $command $option"

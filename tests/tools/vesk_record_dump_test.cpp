@@ -180,7 +180,12 @@ std::string dense_beatmap(int version, const char *line_end, int sliders, int it
     for (int k = 0; k < items; ++k) {
       if (version >= 128 && k % 2 == 1)
         text += std::string("|") + letters[k % 4];
-      text += "|" + std::to_string(k) + ":" + std::to_string(i);
+      // Appended piece by piece: GCC 12 at -O3 misreads `"|" + std::string` as an overlapping
+      // copy.
+      text += '|';
+      text += std::to_string(k);
+      text += ':';
+      text += std::to_string(i);
     }
     text += ",1,100";
     text += line_end;
