@@ -9,7 +9,6 @@
 
 #include "beatmap_parser.h"
 #include "console.h"
-#include "input_file.h"
 #include "progress_bar.h"
 #include "work_queue.h"
 
@@ -56,14 +55,14 @@ struct WorkerTotals {
   TopFiles top;
 };
 
-void check_one(BeatmapParser &parser, const QueuedFile &file, std::uint64_t mask,
+void check_one(const VeskEngine &engine, const QueuedFile &file, std::uint64_t mask,
                WorkerTotals &totals, Console &console) {
   try {
-    InputFile input(file.path);
-    const BeatmapRecord &record = parser.parse(input.bytes(), mask);
+    Beatmap beatmap = parse_file(engine, file.path, mask);
+    const BeatmapRecord &record = beatmap->record;
     CheckTotals &sums = totals.sums;
     ++sums.files;
-    sums.bytes += input.bytes().size();
+    sums.bytes += beatmap->input_length;
     sums.hit_objects += record.hit_objects.count;
     sums.invalid_values += static_cast<std::uint32_t>(record.invalid_value_count);
     sums.ignored_events += static_cast<std::uint32_t>(record.ignored_event_count);
@@ -74,18 +73,20 @@ void check_one(BeatmapParser &parser, const QueuedFile &file, std::uint64_t mask
   } catch (const InputError &error) {
     ++totals.sums.failed_files;
     console.message(std::string("vesk: ") + error.what());
-  } catch (const std::exception &error) {
+  } catch (const ParseError &error) {
     // Out of memory, or an engine that broke its contract: the other files still count.
+    ++totals.sums.internal_errors;
+    console.message(std::string("vesk: internal error: ") + error.what());
+  } catch (const std::exception &error) {
     ++totals.sums.internal_errors;
     console.message("vesk: " + file.path + ": internal error: " + error.what());
   }
 }
 
-void work(const EngineDescriptor &engine, WorkQueue<QueuedFile> &queue, std::uint64_t mask,
+void work(const VeskEngine &engine, WorkQueue<QueuedFile> &queue, std::uint64_t mask,
           WorkerTotals &totals, Progress &progress, Console &console) {
-  BeatmapParser parser(engine);
   while (std::optional<QueuedFile> file = queue.pop()) {
-    check_one(parser, *file, mask, totals, console);
+    check_one(engine, *file, mask, totals, console);
     progress.files_done += 1;
     progress.bytes_done += file->size;
   }
@@ -133,8 +134,7 @@ CheckTotals merge(std::vector<std::unique_ptr<WorkerTotals>> &workers, std::size
 
 } // namespace
 
-CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &options,
-                      Console &console) {
+CheckTotals run_check(const VeskEngine &engine, const CheckOptions &options, Console &console) {
   auto start = std::chrono::steady_clock::now();
   unsigned count = worker_count(options.workers);
   Progress progress;

@@ -13,8 +13,7 @@
 #include "check_summary.h"
 #include "console.h"
 #include "count_option.h"
-#include "cpu_features.h"
-#include "engine_loader.h"
+#include "engine_choice.h"
 #include "exit_status.h"
 #include "record_dump_command.h"
 #include "section_names.h"
@@ -27,12 +26,14 @@ constexpr const char *exit_status_help = R"(Exit status:
   1  check: at least one file had rejected values
   2  bad command line
   3  at least one input could not be read (missing, directory, unreadable, empty, binary)
-  4  this processor lacks AVX2, BMI1, BMI2 or POPCNT
+  4  this processor cannot run the engine asked for (the AVX2 one needs AVX2, BMI1,
+     BMI2 and POPCNT), or none is installed that it can run
   5  engine library missing, not loadable or of another ABI
   6  internal error (out of memory, output failure, threads that cannot start))";
 
 struct CommandLine {
   std::string library;
+  std::string engine = "best";
   std::string sections = "all";
   InspectOptions inspect;
   CheckOptions check;
@@ -99,7 +100,7 @@ void add_version(CLI::App &app) {
   app.add_subcommand("version", "print the tool's version and the engine library it loads");
 }
 
-int run_check_command(const EngineDescriptor &engine, CommandLine &line) {
+int run_check_command(const VeskEngine &engine, CommandLine &line) {
   line.check.progress = !line.no_progress && interactive_terminal();
   Console console;
   CheckTotals totals;
@@ -128,29 +129,26 @@ int run(CLI::App &app, CommandLine &line) {
     print_error_line(std::string("vesk: --sections: ") + error.what());
     return exit_usage;
   }
-  if (std::string missing = missing_cpu_features(); !missing.empty()) {
-    std::cerr << "vesk: this processor lacks " << missing << ", which the engine needs\n";
-    return exit_unsupported_cpu;
-  }
-  std::optional<EngineLibrary> library;
+  Engine engine;
   try {
-    library.emplace(line.library);
-  } catch (const EngineLoadError &error) {
+    engine = open_engine(line.library, line.engine);
+  } catch (const EngineOpenError &error) {
     print_error_line(std::string("vesk: ") + error.what());
-    return exit_library_error;
+    return error.exit_status;
   }
   if (app.got_subcommand("version")) {
-    std::cout << "vesk " << VESK_VERSION << "\nengine " << library->path() << " (ABI "
-              << library->engine().abi_version << ")\n";
+    std::cout << "vesk " << vesk_version() << "\nengine " << vesk_engine_path(engine.get())
+              << " (ABI " << vesk_engine_descriptor(engine.get())->abi_version << ")\nchosen "
+              << vesk_engine_reason(engine.get()) << '\n';
     return exit_ok;
   }
   if (app.got_subcommand("inspect")) {
     line.inspect.mask = mask;
     line.inspect.pretty = !line.compact;
-    return run_inspect(library->engine(), line.inspect);
+    return run_inspect(*engine, line.inspect);
   }
   line.check.mask = mask;
-  return run_check_command(library->engine(), line);
+  return run_check_command(*engine, line);
 }
 
 // Every path ends here, --help and version included: output that a full disk or a closed pipe
@@ -193,7 +191,12 @@ int main(int argc, char **argv) {
   app.footer(exit_status_help);
   CommandLine line;
   app.add_option("--library", line.library,
-                 "engine library to load (else $VESK_ENGINE_LIBRARY, else next to vesk)");
+                 "engine library file to load (else $VESK_ENGINE_LIBRARY, else --engine)");
+  app.add_option("--engine", line.engine,
+                 "engine beside libvesk: best (AVX2 when the processor has it, else generic), "
+                 "avx2 or generic")
+      ->check(CLI::IsMember({"best", "avx2", "generic"}))
+      ->capture_default_str();
   add_inspect(app, line);
   add_check(app, line);
   add_version(app);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vesk/engine.h"
+#include "vesk/vesk.h"
 
 namespace vesk::tool {
 
@@ -17,6 +17,6 @@ struct InspectOptions {
 
 // One JSON document per readable file, in the order given; a file that cannot be read gets a
 // one-line message on standard error and the others go on. Returns the exit status.
-int run_inspect(const EngineDescriptor &engine, const InspectOptions &options);
+int run_inspect(const VeskEngine &engine, const InspectOptions &options);
 
 } // namespace vesk::tool
