@@ -6,7 +6,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 #include "vesk/vesk.h"
 
@@ -19,7 +18,8 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The engine broke its contract, or memory ran out: an internal error for that input.
+// The engine broke its contract, or memory ran out: an internal error for that input. what()
+// is the reason, without the input's name.
 class ParseError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -30,10 +30,8 @@ struct BeatmapFree {
 };
 using Beatmap = std::unique_ptr<VeskBeatmap, BeatmapFree>;
 
-// Throw InputError or ParseError. The result owns its bytes (VeskBeatmap::input).
-Beatmap parse_file(const VeskEngine &engine, const std::string &path, std::uint64_t mask);
-// name: what messages call the input, such as "standard input".
-Beatmap parse_bytes(const VeskEngine &engine, std::string_view bytes, const std::string &name,
-                    std::uint64_t mask);
+// The file at path, or standard input for "-". Throws InputError or ParseError. The result owns
+// its bytes (VeskBeatmap::input).
+Beatmap parse_input(const VeskEngine &engine, const std::string &path, std::uint64_t mask);
 
 } // namespace vesk::tool

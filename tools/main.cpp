@@ -1,6 +1,8 @@
 // vesk: print beatmap files as JSON and batch-check them with the vesk engine.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 
 #include "check_runner.h"
 #include "check_summary.h"
+#include "command_suggestion.h"
 #include "console.h"
 #include "count_option.h"
 #include "engine_choice.h"
@@ -26,20 +29,25 @@ constexpr const char *exit_status_help = R"(Exit status:
   1  check: at least one file had rejected values
   2  bad command line
   3  at least one input could not be read (missing, directory, unreadable, empty, binary)
-  4  this processor cannot run the engine asked for (the AVX2 one needs AVX2, BMI1,
-     BMI2 and POPCNT), or none is installed that it can run
+  4  this processor cannot run the engine asked for (AVX2 needs AVX2, BMI1, BMI2 and
+     POPCNT), and no generic engine is installed
   5  engine library missing, not loadable or of another ABI
   6  internal error (out of memory, output failure, threads that cannot start))";
+
+// The commands, as the help lists them.
+constexpr std::array<std::string_view, 3> command_names = {"inspect", "check", "version"};
 
 struct CommandLine {
   std::string library;
   std::string engine = "best";
   std::string sections = "all";
+  WalkOptions walk;
   InspectOptions inspect;
   CheckOptions check;
   bool pretty = false;
   bool compact = false;
   bool json_summary = false;
+  bool json_lines = false;
   bool no_progress = false;
 };
 
@@ -61,11 +69,21 @@ std::string read_extension(const std::string &text) {
   return *extension;
 }
 
+// What inspect and check share: the sections to read and the files taken from directories.
+void add_input_options(CLI::App &command, CommandLine &line) {
+  command.add_option("--sections", line.sections,
+                     "sections to parse, comma-separated: " + section_name_list());
+  command.add_option_function<std::string>(
+      "--extension",
+      [&line](const std::string &text) { line.walk.extension = read_extension(text); },
+      "extension of the files taken from directories (default: qel), * for all");
+}
+
 void add_inspect(CLI::App &app, CommandLine &line) {
   CLI::App *inspect = app.add_subcommand("inspect", "print the whole record of each file as JSON");
-  inspect->add_option("files", line.inspect.files, "beatmap files")->required();
-  inspect->add_option("--sections", line.sections,
-                      "sections to parse, comma-separated: " + section_name_list());
+  inspect->add_option("paths", line.inspect.paths, "files and directories, - for standard input")
+      ->required();
+  add_input_options(*inspect, line);
   CLI::Option *pretty = inspect->add_flag("--pretty", line.pretty, "indented output (the default)");
   inspect->add_flag("--compact", line.compact, "one line per file")->excludes(pretty);
 }
@@ -73,9 +91,9 @@ void add_inspect(CLI::App &app, CommandLine &line) {
 void add_check(CLI::App &app, CommandLine &line) {
   CLI::App *check = app.add_subcommand(
       "check", "parse files and directory trees, sum up what was rejected (a lint)");
-  check->add_option("paths", line.check.paths, "files and directories")->required();
-  check->add_option("--sections", line.sections,
-                    "sections to parse, comma-separated: " + section_name_list());
+  check->add_option("paths", line.check.paths, "files and directories, - for standard input")
+      ->required();
+  add_input_options(*check, line);
   check->add_option_function<std::string>(
       "-j,--jobs",
       [&line](const std::string &text) {
@@ -88,11 +106,11 @@ void add_check(CLI::App &app, CommandLine &line) {
         line.check.top = read_count("--top", text, std::numeric_limits<std::size_t>::max());
       },
       "files with rejections to list (default: 10)");
-  check->add_option_function<std::string>(
-      "--extension",
-      [&line](const std::string &text) { line.check.walk.extension = read_extension(text); },
-      "extension of the files taken from directories (default: qel), * for all");
-  check->add_flag("--json", line.json_summary, "print the summary as JSON");
+  CLI::Option *json = check->add_flag("--json", line.json_summary, "print the summary as JSON");
+  check
+      ->add_flag("--json-lines", line.json_lines,
+                 "print one JSON object per file, as it is done, instead of the summary")
+      ->excludes(json);
   check->add_flag("--no-progress", line.no_progress, "never draw the progress bar");
 }
 
@@ -102,18 +120,27 @@ void add_version(CLI::App &app) {
 
 int run_check_command(const VeskEngine &engine, CommandLine &line) {
   line.check.progress = !line.no_progress && interactive_terminal();
+  if (line.json_lines)
+    line.check.on_file = [](const FileResult &result) {
+      JsonWriter out(stdout, -1);
+      write_file_result(out, result);
+      out.end_document();
+    };
   Console console;
   CheckTotals totals;
   try {
     totals = run_check(engine, line.check, console);
   } catch (const WorkerStartError &error) {
-    std::cerr << "vesk: " << error.what() << '\n';
+    print_error_line(std::string("vesk: ") + error.what());
     return exit_internal_error;
   }
-  if (line.json_summary)
-    std::cout << summary_to_json(totals).dump(2) << '\n';
-  else
+  if (line.json_summary) {
+    JsonWriter out(stdout, 2);
+    write_summary(out, totals);
+    out.end_document();
+  } else if (!line.json_lines) {
     print_summary(std::cout, totals);
+  }
   if (totals.internal_errors != 0)
     return exit_internal_error;
   if (totals.failed_files != 0)
@@ -145,9 +172,11 @@ int run(CLI::App &app, CommandLine &line) {
   if (app.got_subcommand("inspect")) {
     line.inspect.mask = mask;
     line.inspect.pretty = !line.compact;
+    line.inspect.walk = line.walk;
     return run_inspect(*engine, line.inspect);
   }
   line.check.mask = mask;
+  line.check.walk = line.walk;
   return run_check_command(*engine, line);
 }
 
@@ -165,7 +194,38 @@ int finish_standard_output(int status) {
   return exit_internal_error;
 }
 
+// The first word that is not an option nor the value of --library or --engine, when it names no
+// command:
+// CLI11 alone would only say that a command is required.
+std::optional<std::string> unknown_command(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view word = argv[i];
+    if (word == "--library" || word == "--engine") {
+      ++i;
+      continue;
+    }
+    if (word.starts_with('-'))
+      continue;
+    if (std::find(command_names.begin(), command_names.end(), word) != command_names.end())
+      return std::nullopt;
+    return std::string(word);
+  }
+  return std::nullopt;
+}
+
+int report_unknown_command(const std::string &word) {
+  std::string message = "vesk: unknown command '" + word + "'";
+  if (std::string near = nearest_word(word, command_names); !near.empty())
+    message += "; did you mean '" + near + "'?";
+  else
+    message += " (commands: inspect, check, version; see vesk --help)";
+  print_error_line(message);
+  return exit_usage;
+}
+
 int parse_and_run(CLI::App &app, CommandLine &line, int argc, char **argv) {
+  if (std::optional<std::string> word = unknown_command(argc, argv))
+    return report_unknown_command(*word);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &error) {
@@ -187,6 +247,7 @@ int main(int argc, char **argv) {
   using namespace vesk::tool;
   CLI::App app("vesk: print beatmap files as JSON and check them", "vesk");
   app.require_subcommand(1);
+  app.set_version_flag("-V,--version", "vesk " VESK_VERSION, "print the tool's version and exit");
   app.fallthrough();
   app.footer(exit_status_help);
   CommandLine line;

@@ -55,21 +55,25 @@ TEST_F(VeskHostFaults, AFileTruncatedDuringCheckFailsAloneAndTheTotalsStay) {
   std::string path = (scratch / "shrinking.qel").string();
   write_text_file(path, big);
   std::atomic<bool> stop = false;
-  std::thread writer([&] {
+  std::jthread writer([&] {
     while (!stop)
       write_text_file(path, big); // opening for writing truncates it first
   });
+  struct StopWriter {
+    std::atomic<bool> &stop;
+    ~StopWriter() { stop = true; }
+  } stop_writer{stop}; // also when an assertion returns early
   for (int run = 0; run < 12; ++run) {
     SCOPED_TRACE(run);
     ToolResult result =
         run_tool({"check", "--json", "--jobs", "2", path, fixture("full_v14.qel").string()});
-    ASSERT_TRUE(result.status == 0 || result.status == 3) << result.status << result.err;
+    // 1: the file was read whole but half written, its last line cut short and rejected.
+    ASSERT_TRUE(result.status == 0 || result.status == 1 || result.status == 3)
+        << result.status << result.err;
     Json summary = Json::parse(result.out);
     EXPECT_EQ(summary["files"].get<int>() + summary["failed_files"].get<int>(), 2);
     EXPECT_GE(summary["files"].get<int>(), 1); // the fixture, at least
   }
-  stop = true;
-  writer.join();
 }
 
 } // namespace
