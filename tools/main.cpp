@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -19,6 +20,7 @@
 #include "engine_choice.h"
 #include "exit_status.h"
 #include "record_dump_command.h"
+#include "render_command.h"
 #include "section_names.h"
 
 namespace vesk::tool {
@@ -28,14 +30,14 @@ constexpr const char *exit_status_help = R"(Exit status:
   0  success (check: no file had rejected values)
   1  check: at least one file had rejected values
   2  bad command line
-  3  at least one input could not be read (missing, directory, unreadable, empty, binary)
+  3  at least one input could not be read (missing, unreadable, empty, binary, broken link)
   4  this processor cannot run the engine asked for (AVX2 needs AVX2, BMI1, BMI2 and
      POPCNT), and no generic engine is installed
   5  engine library missing, not loadable or of another ABI
   6  internal error (out of memory, output failure, threads that cannot start))";
 
 // The commands, as the help lists them.
-constexpr std::array<std::string_view, 3> command_names = {"inspect", "check", "version"};
+constexpr std::array<std::string_view, 4> command_names = {"inspect", "check", "render", "version"};
 
 struct CommandLine {
   std::string library;
@@ -44,6 +46,8 @@ struct CommandLine {
   WalkOptions walk;
   InspectOptions inspect;
   CheckOptions check;
+  RenderOptions render;
+  bool playfield = false;
   bool pretty = false;
   bool compact = false;
   bool json_summary = false;
@@ -71,18 +75,23 @@ std::string read_extension(const std::string &text) {
 
 // What inspect and check share: the sections to read and the files taken from directories.
 void add_input_options(CLI::App &command, CommandLine &line) {
-  command.add_option("--sections", line.sections,
-                     "sections to parse, comma-separated: " + section_name_list());
-  command.add_option_function<std::string>(
-      "--extension",
-      [&line](const std::string &text) { line.walk.extension = read_extension(text); },
-      "extension of the files taken from directories (default: qel), * for all");
+  command
+      .add_option("--sections", line.sections,
+                  "sections to parse, comma-separated: " + section_name_list())
+      ->type_name("LIST");
+  command
+      .add_option_function<std::string>(
+          "--extension",
+          [&line](const std::string &text) { line.walk.extension = read_extension(text); },
+          "extension of the files taken from directories (default: qel), * for all")
+      ->type_name("EXT");
 }
 
 void add_inspect(CLI::App &app, CommandLine &line) {
   CLI::App *inspect = app.add_subcommand("inspect", "print the whole record of each file as JSON");
   inspect->add_option("paths", line.inspect.paths, "files and directories, - for standard input")
-      ->required();
+      ->required()
+      ->type_name("PATH");
   add_input_options(*inspect, line);
   CLI::Option *pretty = inspect->add_flag("--pretty", line.pretty, "indented output (the default)");
   inspect->add_flag("--compact", line.compact, "one line per file")->excludes(pretty);
@@ -92,26 +101,65 @@ void add_check(CLI::App &app, CommandLine &line) {
   CLI::App *check = app.add_subcommand(
       "check", "parse files and directory trees, sum up what was rejected (a lint)");
   check->add_option("paths", line.check.paths, "files and directories, - for standard input")
-      ->required();
+      ->required()
+      ->type_name("PATH");
   add_input_options(*check, line);
-  check->add_option_function<std::string>(
-      "-j,--jobs",
-      [&line](const std::string &text) {
-        line.check.workers = read_count("--jobs", text, max_workers);
-      },
-      "worker threads, at most " + std::to_string(max_workers) + " (default, or 0: one per core)");
-  check->add_option_function<std::string>(
-      "--top",
-      [&line](const std::string &text) {
-        line.check.top = read_count("--top", text, std::numeric_limits<std::size_t>::max());
-      },
-      "files with rejections to list (default: 10)");
+  check
+      ->add_option_function<std::string>(
+          "-j,--jobs",
+          [&line](const std::string &text) {
+            line.check.workers = read_count("--jobs", text, max_workers);
+          },
+          "worker threads, at most " + std::to_string(max_workers) +
+              " (default, or 0: one per core)")
+      ->type_name("N");
+  check
+      ->add_option_function<std::string>(
+          "--top",
+          [&line](const std::string &text) {
+            line.check.top = read_count("--top", text, std::numeric_limits<std::size_t>::max());
+          },
+          "files with rejections to list (default: 10)")
+      ->type_name("N");
   CLI::Option *json = check->add_flag("--json", line.json_summary, "print the summary as JSON");
   check
       ->add_flag("--json-lines", line.json_lines,
                  "print one JSON object per file, as it is done, instead of the summary")
       ->excludes(json);
   check->add_flag("--no-progress", line.no_progress, "never draw the progress bar");
+}
+
+void add_render(CLI::App &app, CommandLine &line) {
+  CLI::App *render = app.add_subcommand("render", "draw a map's playfield or timeline as SVG");
+  render->add_option("file", line.render.file, "beatmap file")->required();
+  render->add_option("-o,--output", line.render.output, "SVG file to write, - for standard output")
+      ->required();
+  CLI::Option *playfield =
+      render->add_flag("--playfield", line.playfield,
+                       "the hit objects of a time window on the playfield (the default)");
+  CLI::Option *timeline =
+      render->add_flag("--timeline", line.render.timeline,
+                       "the whole map along time: density, tempo, velocity, effects, breaks");
+  timeline->excludes(playfield);
+  render->add_option("--from", line.render.from, "window start in ms (default: densest 10 s)")
+      ->excludes(timeline);
+  render->add_option("--to", line.render.to, "window end in ms")->excludes(timeline);
+}
+
+// A window with NaN, infinite or reversed bounds has no meaning: a usage error.
+bool valid_window(const RenderOptions &render) {
+  auto finite = [](const std::optional<double> &bound) {
+    return !bound || (std::isfinite(*bound) && std::fabs(*bound) <= 1e12);
+  };
+  if (!finite(render.from) || !finite(render.to)) {
+    print_error_line("vesk: render: --from and --to take times in ms, at most 1e12 in size");
+    return false;
+  }
+  if (render.from && render.to && !(*render.from < *render.to)) {
+    print_error_line("vesk: render: --from must come before --to");
+    return false;
+  }
+  return true;
 }
 
 void add_version(CLI::App &app) {
@@ -169,6 +217,8 @@ int run(CLI::App &app, CommandLine &line) {
               << vesk_engine_reason(engine.get()) << '\n';
     return exit_ok;
   }
+  if (app.got_subcommand("render"))
+    return valid_window(line.render) ? run_render(*engine, line.render) : exit_usage;
   if (app.got_subcommand("inspect")) {
     line.inspect.mask = mask;
     line.inspect.pretty = !line.compact;
@@ -218,7 +268,7 @@ int report_unknown_command(const std::string &word) {
   if (std::string near = nearest_word(word, command_names); !near.empty())
     message += "; did you mean '" + near + "'?";
   else
-    message += " (commands: inspect, check, version; see vesk --help)";
+    message += " (commands: inspect, check, render, version; see vesk --help)";
   print_error_line(message);
   return exit_usage;
 }
@@ -245,7 +295,7 @@ int parse_and_run(CLI::App &app, CommandLine &line, int argc, char **argv) {
 
 int main(int argc, char **argv) {
   using namespace vesk::tool;
-  CLI::App app("vesk: print beatmap files as JSON and check them", "vesk");
+  CLI::App app("vesk: print beatmap files as JSON, check them and draw them", "vesk");
   app.require_subcommand(1);
   app.set_version_flag("-V,--version", "vesk " VESK_VERSION, "print the tool's version and exit");
   app.fallthrough();
@@ -260,6 +310,7 @@ int main(int argc, char **argv) {
       ->capture_default_str();
   add_inspect(app, line);
   add_check(app, line);
+  add_render(app, line);
   add_version(app);
   return finish_standard_output(parse_and_run(app, line, argc, argv));
 }

@@ -65,7 +65,8 @@ TEST_F(VeskCommandLine, UnknownCommandsAreNamedWithTheNearestOne) {
        "vesk: unknown command 'chekc'; did you mean 'check'?\n"},
       {{"verison"}, "vesk: unknown command 'verison'; did you mean 'version'?\n"},
       {{"convert", "a.qel"},
-       "vesk: unknown command 'convert' (commands: inspect, check, version; see vesk --help)\n"},
+       "vesk: unknown command 'convert' (commands: inspect, check, render, version; see vesk "
+       "--help)\n"},
   };
   for (const auto &c : cases) {
     ToolResult result = run_tool(c.arguments);
