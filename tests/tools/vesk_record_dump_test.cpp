@@ -139,8 +139,8 @@ TEST_F(VeskInspect, SectionsOptionChoosesWhatIsRead) {
   Json some = inspect_one({"inspect", "--compact", "--sections", "Metadata, hitobjects", path});
   EXPECT_EQ(some["sections"], Json::parse(R"(["Metadata", "HitObjects"])"));
   const Json &record = some["record"];
-  for (const char *field : {"title", "title_unicode", "beatmap_id", "sliders", "slider_points",
-                            "format_version"})
+  for (const char *field :
+       {"title", "title_unicode", "beatmap_id", "sliders", "slider_points", "format_version"})
     EXPECT_EQ(record[field], all[field]) << field;
   // A slider's end time is derived from the timing points, which were not read.
   Json objects = record["hit_objects"], all_objects = all["hit_objects"];
@@ -155,7 +155,7 @@ TEST_F(VeskInspect, SectionsOptionChoosesWhatIsRead) {
   EXPECT_EQ(record["timing_points"], Json::array());
   EXPECT_EQ(record["combo_colours"], Json::array());
   EXPECT_EQ(record["velocity_presets"], Json::array()); // no default presets without Editor
-  EXPECT_EQ(record["hp_drain_rate"], 5.0); // the default, [Difficulty] not read
+  EXPECT_EQ(record["hp_drain_rate"], 5.0);              // the default, [Difficulty] not read
 }
 
 TEST_F(VeskInspect, TextThatIsNotUtf8IsReplacedNeverCopied) {
