@@ -31,7 +31,7 @@ constexpr const char *exit_status_help = R"(Exit status:
   0  success (check: no file had rejected values)
   1  check: at least one file had rejected values
   2  bad command line
-  3  at least one input could not be read (missing, directory, unreadable, empty, binary)
+  3  at least one input could not be read (missing, unreadable, empty, binary, broken link)
   4  this processor lacks AVX2, BMI1, BMI2 or POPCNT
   5  engine library missing, not loadable or of another ABI
   6  internal error (out of memory, output failure, threads that cannot start))";
@@ -74,18 +74,23 @@ std::string read_extension(const std::string &text) {
 
 // What inspect and check share: the sections to read and the files taken from directories.
 void add_input_options(CLI::App &command, CommandLine &line) {
-  command.add_option("--sections", line.sections,
-                     "sections to parse, comma-separated: " + section_name_list());
-  command.add_option_function<std::string>(
-      "--extension",
-      [&line](const std::string &text) { line.walk.extension = read_extension(text); },
-      "extension of the files taken from directories (default: qel), * for all");
+  command
+      .add_option("--sections", line.sections,
+                  "sections to parse, comma-separated: " + section_name_list())
+      ->type_name("LIST");
+  command
+      .add_option_function<std::string>(
+          "--extension",
+          [&line](const std::string &text) { line.walk.extension = read_extension(text); },
+          "extension of the files taken from directories (default: qel), * for all")
+      ->type_name("EXT");
 }
 
 void add_inspect(CLI::App &app, CommandLine &line) {
   CLI::App *inspect = app.add_subcommand("inspect", "print the whole record of each file as JSON");
   inspect->add_option("paths", line.inspect.paths, "files and directories, - for standard input")
-      ->required();
+      ->required()
+      ->type_name("PATH");
   add_input_options(*inspect, line);
   CLI::Option *pretty = inspect->add_flag("--pretty", line.pretty, "indented output (the default)");
   inspect->add_flag("--compact", line.compact, "one line per file")->excludes(pretty);
@@ -95,20 +100,26 @@ void add_check(CLI::App &app, CommandLine &line) {
   CLI::App *check = app.add_subcommand(
       "check", "parse files and directory trees, sum up what was rejected (a lint)");
   check->add_option("paths", line.check.paths, "files and directories, - for standard input")
-      ->required();
+      ->required()
+      ->type_name("PATH");
   add_input_options(*check, line);
-  check->add_option_function<std::string>(
-      "-j,--jobs",
-      [&line](const std::string &text) {
-        line.check.workers = read_count("--jobs", text, max_workers);
-      },
-      "worker threads, at most " + std::to_string(max_workers) + " (default, or 0: one per core)");
-  check->add_option_function<std::string>(
-      "--top",
-      [&line](const std::string &text) {
-        line.check.top = read_count("--top", text, std::numeric_limits<std::size_t>::max());
-      },
-      "files with rejections to list (default: 10)");
+  check
+      ->add_option_function<std::string>(
+          "-j,--jobs",
+          [&line](const std::string &text) {
+            line.check.workers = read_count("--jobs", text, max_workers);
+          },
+          "worker threads, at most " + std::to_string(max_workers) +
+              " (default, or 0: one per core)")
+      ->type_name("N");
+  check
+      ->add_option_function<std::string>(
+          "--top",
+          [&line](const std::string &text) {
+            line.check.top = read_count("--top", text, std::numeric_limits<std::size_t>::max());
+          },
+          "files with rejections to list (default: 10)")
+      ->type_name("N");
   CLI::Option *json = check->add_flag("--json", line.json_summary, "print the summary as JSON");
   check
       ->add_flag("--json-lines", line.json_lines,
