@@ -68,8 +68,9 @@ def test_engines_that_cannot_be_loaded(tmp_path):
     not_a_library = tmp_path / "libvesk_engine_junk.so"
     not_a_library.write_bytes(b"\x7fELF" + bytes(range(256)) * 4)
     real = vesk.engine_info()["path"]
-    truncated = tmp_path / "libvesk_engine_half.so"
-    truncated.write_bytes(open(real, "rb").read()[: os.path.getsize(real) // 2])
+    # Its headers whole, its code cut: loading it as it is would fault inside the loader.
+    truncated = tmp_path / "libvesk_engine_cut.so"
+    truncated.write_bytes(open(real, "rb").read()[:8192])
     for engine in (tmp_path / "absent.so", not_a_library, truncated):
         with pytest.raises(vesk.EngineError) as raised:
             vesk.parse(SAMPLE, engine=engine)

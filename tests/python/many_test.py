@@ -84,8 +84,8 @@ def test_one_beatmaps_frames():
     settings = tables["settings"]
     assert len(settings) == 1 and "file" not in settings
     for name in vesk.SCALAR_FIELDS + vesk.TEXT_FIELDS + vesk.SUMMARY_FIELDS:
-        value = settings[name][0]
-        assert value == getattr(beatmap, name) or (value != value and getattr(beatmap, name) != getattr(beatmap, name)), name
+        expected = getattr(beatmap, name)
+        assert settings[name][0] == expected or (pd.isna(expected) and pd.isna(settings[name][0]))
     segments = tables["slider_segments"]
     assert str(segments["degree"].dtype) == "UInt32"
     assert isinstance(tables["combo_colours"], pd.DataFrame)
