@@ -1,10 +1,13 @@
 /*
  * Times libvesk's whole-file parse from C, as the baseline of bench/python_bench.py: every file
  * read and parsed (vesk_parse_file) and its result freed, one after the other on one thread,
- * best of N passes. Prints {"files": F, "bytes": B, "seconds": S} on one line.
+ * best of N passes. Prints {"files": F, "bytes": B, "seconds": S, "cpu_seconds": C} on one line:
+ * wall time and the process's CPU time (less disturbed by other jobs on a shared machine).
  *
  *     parse_files_timing [--repetitions N] FILE...
  */
+#define _POSIX_C_SOURCE 199309L /* clock_gettime */
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,9 +15,9 @@
 
 #include "vesk/vesk.h"
 
-static double now(void) {
+static double now(clockid_t clock) {
   struct timespec at;
-  clock_gettime(CLOCK_MONOTONIC, &at);
+  clock_gettime(clock, &at);
   return (double)at.tv_sec + (double)at.tv_nsec * 1e-9;
 }
 
@@ -50,18 +53,22 @@ int main(int argc, char **argv) {
     fprintf(stderr, "parse_files_timing: %s\n", error.message);
     return 1;
   }
-  double best = -1;
+  double best = -1, best_cpu = -1;
   unsigned long long bytes = 0;
   for (int pass = 0; pass < repetitions; ++pass) {
-    double start = now();
+    double start = now(CLOCK_MONOTONIC), start_cpu = now(CLOCK_PROCESS_CPUTIME_ID);
     bytes = parse_all(engine, argv + first, argc - first);
-    double seconds = now() - start;
+    double seconds = now(CLOCK_MONOTONIC) - start;
+    double cpu_seconds = now(CLOCK_PROCESS_CPUTIME_ID) - start_cpu;
     if (bytes == 0)
       return 1;
     if (best < 0 || seconds < best)
       best = seconds;
+    if (best_cpu < 0 || cpu_seconds < best_cpu)
+      best_cpu = cpu_seconds;
   }
-  printf("{\"files\": %d, \"bytes\": %llu, \"seconds\": %.6f}\n", argc - first, bytes, best);
+  printf("{\"files\": %d, \"bytes\": %llu, \"seconds\": %.6f, \"cpu_seconds\": %.6f}\n",
+         argc - first, bytes, best, best_cpu);
   vesk_engine_close(engine);
   return 0;
 }

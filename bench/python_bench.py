@@ -8,8 +8,9 @@ Without a directory it generates the default corpus (about 50 MB) in a temporary
 measurement is wall time, the best of --repetitions rounds; the rounds visit the measurements
 in turn, so that a burst of load on a shared machine hits them alike. The baseline is libvesk's
 vesk_parse_file timed from C on one thread (bench/parse_files_timing.c); the binding's overhead
-is vesk.parse(path) on each file over that. The tool's single-worker throughput (`vesk check -j
-1`, its own figure) is shown for reference.
+is vesk.parse(path) on each file over that, in wall time and in CPU time (all threads of the
+process; less disturbed by other jobs on a shared machine). The tool's single-worker throughput
+(`vesk check -j 1`, its own figure, wall time only) is shown for reference.
 """
 
 import argparse
@@ -27,21 +28,24 @@ BUILD = pathlib.Path(__file__).resolve().parents[1] / "build"
 
 
 def timed(run):
-    start = time.perf_counter()
+    """Wall time and the process's CPU time (all its threads) of one run."""
+    start, start_cpu = time.perf_counter(), time.process_time()
     run()
-    return time.perf_counter() - start
+    return time.perf_counter() - start, time.process_time() - start_cpu
 
 
 def c_parse_seconds(program, paths):
-    done = subprocess.run([program, "--repetitions", "1", *paths], capture_output=True, check=True)
-    return json.loads(done.stdout)["seconds"]
+    # Best of three passes in one process, so that its heap is as warm as the interpreter's.
+    done = subprocess.run([program, "--repetitions", "3", *paths], capture_output=True, check=True)
+    figures = json.loads(done.stdout)
+    return figures["seconds"], figures["cpu_seconds"]
 
 
 def tool_seconds(tool, paths, total):
     done = subprocess.run(
         [tool, "check", "--json", "--no-progress", "-j", "1", *paths], capture_output=True
     )
-    return total / 1e6 / json.loads(done.stdout)["megabytes_per_second"]
+    return total / 1e6 / json.loads(done.stdout)["megabytes_per_second"], float("nan")
 
 
 def parse_each(sources):
@@ -74,20 +78,25 @@ def run(paths, arguments):
     contents = [pathlib.Path(p).read_bytes() for p in paths]
     vesk.parse(paths[0])  # loads the engine
     rows = measurements(paths, contents, arguments, total)
-    best = [float("inf")] * len(rows)
+    wall = [float("inf")] * len(rows)
+    cpu = [float("inf")] * len(rows)
     for _ in range(arguments.repetitions):
         for i, (_, measure) in enumerate(rows):
-            best[i] = min(best[i], measure())
+            seconds, cpu_seconds = measure()
+            wall[i], cpu[i] = min(wall[i], seconds), min(cpu[i], cpu_seconds)
 
     objects = sum(len(vesk.parse(p).hit_objects) for p in paths)
     print(f"corpus: {len(paths)} files, {total / 1e6:.1f} MB, {objects} hit objects; "
           f"engine {vesk.engine_info()['name']}; best of {arguments.repetitions} rounds")
-    print(f"| {'Measurement':52} | {'seconds':>8} | {'MB/s':>6} | {'x C parse':>9} |")
-    print(f"|{'-' * 54}|{'-' * 9}:|{'-' * 7}:|{'-' * 10}:|")
-    for (label, _), seconds in zip(rows, best):
-        print(f"| {label:52} | {seconds:8.3f} | {total / 1e6 / seconds:6.0f} | {seconds / best[0]:9.2f} |")
+    print(f"| {'Measurement':52} | wall s | MB/s | x C | CPU s | x C |")
+    print(f"|{'-' * 54}|-------:|-----:|----:|------:|----:|")
+    for (label, _), seconds, cpu_seconds in zip(rows, wall, cpu):
+        print(
+            f"| {label:52} | {seconds:6.3f} | {total / 1e6 / seconds:4.0f} | "
+            f"{seconds / wall[0]:3.2f} | {cpu_seconds:5.3f} | {cpu_seconds / cpu[0]:3.2f} |"
+        )
     print(f"binding overhead on whole files, vesk.parse(path) over the C parse: "
-          f"{(best[2] / best[0] - 1) * 100:+.1f}%")
+          f"{(wall[2] / wall[0] - 1) * 100:+.1f}% wall, {(cpu[2] / cpu[0] - 1) * 100:+.1f}% CPU")
 
 
 def main():
