@@ -83,7 +83,8 @@ def run(paths, arguments):
     for _ in range(arguments.repetitions):
         for i, (_, measure) in enumerate(rows):
             seconds, cpu_seconds = measure()
-            wall[i], cpu[i] = min(wall[i], seconds), min(cpu[i], cpu_seconds)
+            wall[i] = min(wall[i], seconds)
+            cpu[i] = cpu_seconds if cpu_seconds != cpu_seconds else min(cpu[i], cpu_seconds)
 
     objects = sum(len(vesk.parse(p).hit_objects) for p in paths)
     print(f"corpus: {len(paths)} files, {total / 1e6:.1f} MB, {objects} hit objects; "
@@ -91,9 +92,12 @@ def run(paths, arguments):
     print(f"| {'Measurement':52} | wall s | MB/s | x C | CPU s | x C |")
     print(f"|{'-' * 54}|-------:|-----:|----:|------:|----:|")
     for (label, _), seconds, cpu_seconds in zip(rows, wall, cpu):
+        cpu_columns = "    - |   -"
+        if cpu_seconds == cpu_seconds:  # the tool reports no CPU time
+            cpu_columns = f"{cpu_seconds:5.3f} | {cpu_seconds / cpu[0]:3.2f}"
         print(
             f"| {label:52} | {seconds:6.3f} | {total / 1e6 / seconds:4.0f} | "
-            f"{seconds / wall[0]:3.2f} | {cpu_seconds:5.3f} | {cpu_seconds / cpu[0]:3.2f} |"
+            f"{seconds / wall[0]:3.2f} | {cpu_columns} |"
         )
     print(f"binding overhead on whole files, vesk.parse(path) over the C parse: "
           f"{(wall[2] / wall[0] - 1) * 100:+.1f}% wall, {(cpu[2] / cpu[0] - 1) * 100:+.1f}% CPU")
