@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "beatmap_parser.h"
@@ -90,6 +91,25 @@ void work(const EngineDescriptor &engine, WorkQueue<QueuedFile> &queue, std::uin
   }
 }
 
+// Closes the queue however the run ends, before the workers are joined: a worker waiting on an
+// open queue never returns, and joining it would hang the tool.
+class QueueCloser {
+public:
+  explicit QueueCloser(WorkQueue<QueuedFile> &queue) : queue_(queue) {}
+  ~QueueCloser() { queue_.close(); }
+  QueueCloser(const QueueCloser &) = delete;
+  QueueCloser &operator=(const QueueCloser &) = delete;
+
+private:
+  WorkQueue<QueuedFile> &queue_;
+};
+
+unsigned worker_count(unsigned asked) {
+  if (asked != 0)
+    return std::min(asked, max_workers);
+  return std::clamp(std::thread::hardware_concurrency(), 1u, max_workers);
+}
+
 CheckTotals merge(std::vector<std::unique_ptr<WorkerTotals>> &workers, std::size_t top) {
   CheckTotals all;
   TopFiles best(top);
@@ -116,18 +136,17 @@ CheckTotals merge(std::vector<std::unique_ptr<WorkerTotals>> &workers, std::size
 CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &options,
                       Console &console) {
   auto start = std::chrono::steady_clock::now();
-  unsigned count =
-      options.workers != 0 ? options.workers : std::max(1u, std::thread::hardware_concurrency());
-  auto report = [&console](const std::string &message) { console.message("vesk: " + message); };
+  unsigned count = worker_count(options.workers);
   Progress progress;
   if (options.progress) // a bar needs its total; without one, walk the trees only once
-    walk_inputs(
-        options.paths, options.walk,
-        [&progress](const std::string &, std::uint64_t size) {
-          ++progress.files_total;
-          progress.bytes_total += size;
-        },
-        [](const std::string &) {});
+    walk_inputs(options.paths, options.walk,
+                {.file =
+                     [&progress](const std::string &, std::uint64_t size) {
+                       ++progress.files_total;
+                       progress.bytes_total += size;
+                     },
+                 .unreadable = [](const std::string &, const std::string &) {},
+                 .empty_directory = [](const std::string &) {}});
   std::optional<ProgressBar> bar;
   if (options.progress)
     bar.emplace(console, progress);
@@ -135,27 +154,33 @@ CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &option
   WorkQueue<QueuedFile> queue(4 * count);
   std::vector<std::unique_ptr<WorkerTotals>> totals;
   std::vector<std::jthread> threads;
+  QueueCloser closer(queue); // declared after threads: destroyed, and so closes, first
   for (unsigned i = 0; i < count; ++i) {
     totals.push_back(std::make_unique<WorkerTotals>(options.top));
-    threads.emplace_back(work, std::cref(engine), std::ref(queue), options.mask,
-                         std::ref(*totals.back()), std::ref(progress), std::ref(console));
+    try {
+      threads.emplace_back(work, std::cref(engine), std::ref(queue), options.mask,
+                           std::ref(*totals.back()), std::ref(progress), std::ref(console));
+    } catch (const std::system_error &error) {
+      throw WorkerStartError("cannot start " + std::to_string(count) + " worker threads (" +
+                             error.code().message() + "); try fewer with --jobs");
+    }
   }
   std::uint64_t walk_failures = 0;
-  try {
-    walk_inputs(
-        options.paths, options.walk,
-        [&queue](const std::string &path, std::uint64_t size) {
-          queue.push({path, size});
-        },
-        [&](const std::string &message) {
-          ++walk_failures;
-          report(message);
-        });
-  } catch (...) {
-    queue.close(); // the workers finish what is queued, then the error goes on
-    throw;
-  }
-  queue.close();
+  walk_inputs(options.paths, options.walk,
+              {.file =
+                   [&queue](const std::string &path, std::uint64_t size) {
+                     queue.push({path, size});
+                   },
+               .unreadable =
+                   [&](const std::string &path, const std::string &reason) {
+                     ++walk_failures;
+                     console.message("vesk: " + path + ": " + reason);
+                   },
+               .empty_directory =
+                   [&](const std::string &directory) {
+                     console.message("vesk: " + empty_directory_warning(directory, options.walk));
+                   }});
+  queue.close(); // the workers finish what is queued
   threads.clear();
   bar.reset();
 

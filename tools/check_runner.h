@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,14 @@
 
 namespace vesk::tool {
 
+// More threads than this only add memory (each has its own arrays and stack): the work is
+// reading and parsing, and no machine this tool runs on has that many cores to feed.
+inline constexpr unsigned max_workers = 256;
+
 struct CheckOptions {
   std::vector<std::string> paths;
   std::uint64_t mask = 0;
-  unsigned workers = 0; // 0: one per core
+  unsigned workers = 0; // 0: one per core, at most max_workers
   std::size_t top = 10; // files with rejections listed in the summary
   bool progress = false;
   WalkOptions walk;
@@ -40,7 +45,14 @@ struct CheckTotals {
 
 class Console;
 
-// Messages for unreadable files and directories go to console as they happen.
+// The system refused a worker thread (too little memory or address space, a process limit).
+class WorkerStartError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Messages for unreadable files and directories go to console as they happen. Throws
+// WorkerStartError when the workers cannot all be started; none is left running then.
 CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &options,
                       Console &console);
 

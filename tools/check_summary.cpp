@@ -37,7 +37,7 @@ void print_summary(std::ostream &out, const CheckTotals &t) {
   for (const RejectingFile &file : t.top_rejecting) {
     std::snprintf(line, sizeof line, "%10llu  ",
                   static_cast<unsigned long long>(file.invalid_value_count));
-    out << line << file.path << '\n';
+    out << line << to_terminal_text(file.path) << '\n';
   }
 }
 

@@ -5,12 +5,19 @@
 
 #include <cstdio>
 
+#include "utf8_text.h"
+
 namespace vesk::tool {
+
+void print_error_line(std::string_view line) {
+  std::string printable = to_terminal_text(line);
+  std::fprintf(stderr, "%s\n", printable.c_str());
+}
 
 void Console::message(std::string_view line) {
   std::lock_guard lock(mutex_);
   erase_status();
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  print_error_line(line);
   if (!status_.empty())
     std::fputs(status_.c_str(), stderr);
   std::fflush(stderr);

@@ -10,7 +10,8 @@ namespace vesk::tool {
 
 class Console {
 public:
-  // One line; the newline is added.
+  // One line; the newline is added. File names in it may hold any byte: control bytes and
+  // escape sequences are escaped (to_terminal_text), never sent to the terminal raw.
   void message(std::string_view line);
   // Replaces the status line at the bottom (no newline); empty removes it.
   void status(std::string_view line);
@@ -20,6 +21,10 @@ private:
   std::mutex mutex_;
   std::string status_;
 };
+
+// One line on standard error, escaped as Console::message does, for the parts of the tool that
+// draw no progress bar.
+void print_error_line(std::string_view line);
 
 // Whether standard output and standard error both go to a terminal: only then is a progress
 // bar drawn, so that redirected output and logs stay clean.

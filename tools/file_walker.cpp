@@ -8,42 +8,96 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool is_extension_byte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '+';
+}
+
 bool wanted(const fs::path &path, const WalkOptions &options) {
   return options.extension == "*" || path.extension() == "." + options.extension;
 }
 
-void walk_directory(const fs::path &directory, const WalkOptions &options, const FileSink &on_file,
-                    const ErrorSink &on_error) {
-  std::error_code error;
-  fs::directory_iterator entries(directory, error);
-  if (error) {
-    on_error(directory.string() + ": cannot read directory: " + error.message());
-    return;
-  }
-  for (; entries != fs::directory_iterator(); entries.increment(error)) {
-    const fs::directory_entry &entry = *entries;
-    std::error_code status_error;
-    if (entry.is_directory(status_error) && !entry.is_symlink(status_error))
-      walk_directory(entry.path(), options, on_file, on_error);
-    else if (entry.is_regular_file(status_error) && wanted(entry.path(), options))
-      on_file(entry.path().string(), entry.file_size(status_error));
-  }
-  if (error)
-    on_error(directory.string() + ": cannot read directory: " + error.message());
+std::string link_problem(const std::error_code &error) {
+  if (error == std::errc::too_many_symbolic_link_levels)
+    return "symbolic link loop";
+  if (!error || error == std::errc::no_such_file_or_directory)
+    return "dangling symbolic link";
+  return "cannot follow symbolic link: " + error.message();
 }
+
+class TreeWalk {
+public:
+  TreeWalk(const WalkOptions &options, const WalkEvents &events)
+      : options_(options), events_(events) {}
+
+  // Returns how many files the directory gave, its subdirectories included.
+  std::uint64_t walk_directory(const fs::path &directory) {
+    std::uint64_t files = 0;
+    std::error_code error;
+    fs::directory_iterator entries(directory, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error))
+      files += take_entry(*entries);
+    if (error)
+      events_.unreadable(directory.string(), "cannot read directory: " + error.message());
+    return files;
+  }
+
+private:
+  std::uint64_t take_entry(const fs::directory_entry &entry) {
+    std::error_code link_error, error;
+    bool link = entry.is_symlink(link_error);
+    fs::file_status target = entry.status(error); // follows a link
+    if (!link && fs::is_directory(target))
+      return walk_directory(entry.path());
+    if (!wanted(entry.path(), options_))
+      return 0;
+    if (link && (error || target.type() == fs::file_type::not_found)) {
+      events_.unreadable(entry.path().string(), link_problem(error));
+      return 0;
+    }
+    if (!fs::is_regular_file(target))
+      return 0; // devices, sockets and pipes inside a tree are not beatmaps
+    std::uint64_t size = entry.file_size(error);
+    events_.file(entry.path().string(), error ? 0 : size);
+    return 1;
+  }
+
+  const WalkOptions &options_;
+  const WalkEvents &events_;
+};
 
 } // namespace
 
+std::optional<std::string> extension_from_option(std::string_view text) {
+  if (text == "*")
+    return std::string(text);
+  if (!text.empty() && text.front() == '.')
+    text.remove_prefix(1);
+  if (text.empty())
+    return std::nullopt;
+  for (char c : text)
+    if (!is_extension_byte(c))
+      return std::nullopt;
+  return std::string(text);
+}
+
+std::string empty_directory_warning(const std::string &directory, const WalkOptions &options) {
+  if (options.extension == "*")
+    return directory + ": warning: no regular file in it";
+  return directory + ": warning: no file ending in ." + options.extension;
+}
+
 void walk_inputs(const std::vector<std::string> &paths, const WalkOptions &options,
-                 const FileSink &on_file, const ErrorSink &on_error) {
+                 const WalkEvents &events) {
+  TreeWalk walk(options, events);
   for (const std::string &path : paths) {
     std::error_code error;
     if (fs::is_directory(path, error)) {
-      walk_directory(path, options, on_file, on_error);
+      if (walk.walk_directory(path) == 0)
+        events.empty_directory(path);
     } else {
-      // Missing and unreadable files are reported by whoever opens them, like any other.
       std::uintmax_t size = fs::file_size(path, error);
-      on_file(path, error ? 0 : size);
+      events.file(path, error ? 0 : size);
     }
   }
 }

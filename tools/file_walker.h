@@ -1,9 +1,12 @@
-// Expands the paths given to check into the files to parse, walking directory trees lazily.
+// Expands the paths given on the command line into the files to parse, walking directory trees
+// lazily.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vesk::tool {
@@ -14,13 +17,28 @@ struct WalkOptions {
   std::string extension = "qel";
 };
 
-using FileSink = std::function<void(const std::string &path, std::uint64_t size)>;
-using ErrorSink = std::function<void(const std::string &message)>;
+// The extension as given to --extension, made ready for WalkOptions: one leading dot is
+// dropped (".qel" means "qel"); "*" stays. Empty text, a pattern ("*.qel") or any other
+// punctuation gives nothing, since no file would ever match it.
+std::optional<std::string> extension_from_option(std::string_view text);
 
-// Calls on_file for each file in command-line order, depth first inside directories, holding
-// only one open directory per level. A directory that cannot be read goes to on_error (a
-// one-line message naming it); the walk goes on. Symbolic links to directories are not followed.
+struct WalkEvents {
+  // A file to parse, with its size (0 when unknown). Files named on the command line come
+  // here whatever they are: whoever opens them reports what is wrong.
+  std::function<void(const std::string &path, std::uint64_t size)> file;
+  // Something inside a tree that should have been read and cannot be: a directory that cannot
+  // be listed, a dangling symbolic link, a link loop. It counts as an unreadable input.
+  std::function<void(const std::string &path, const std::string &reason)> unreadable;
+  // A directory named on the command line that gave no file at all (a warning, not a failure).
+  std::function<void(const std::string &directory)> empty_directory;
+};
+
+// "maps: warning: no file ending in .qel", for a directory that gave nothing.
+std::string empty_directory_warning(const std::string &directory, const WalkOptions &options);
+
+// Walks paths in command-line order, depth first inside directories, holding only one open
+// directory per level. Symbolic links to directories are not followed, so the walk never loops.
 void walk_inputs(const std::vector<std::string> &paths, const WalkOptions &options,
-                 const FileSink &on_file, const ErrorSink &on_error);
+                 const WalkEvents &events);
 
 } // namespace vesk::tool

@@ -1,14 +1,18 @@
-// vesk: inspect, convert to JSON and batch-check beatmap files with the vesk engine.
+// vesk: print beatmap files as JSON and batch-check them with the vesk engine.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <optional>
 
 #include "check_runner.h"
 #include "check_summary.h"
 #include "console.h"
+#include "count_option.h"
 #include "cpu_features.h"
 #include "engine_loader.h"
 #include "exit_status.h"
@@ -25,7 +29,7 @@ constexpr const char *exit_status_help = R"(Exit status:
   3  at least one input could not be read (missing, directory, unreadable, empty, binary)
   4  this processor lacks AVX2, BMI1, BMI2 or POPCNT
   5  engine library missing, not loadable or of another ABI
-  6  internal error)";
+  6  internal error (out of memory, output failure, threads that cannot start))";
 
 struct CommandLine {
   std::string library;
@@ -37,6 +41,24 @@ struct CommandLine {
   bool json_summary = false;
   bool no_progress = false;
 };
+
+// For CLI11 option callbacks: a bad number ends the parse with a usage error.
+std::uint64_t read_count(const char *option, const std::string &text, std::uint64_t max) {
+  std::optional<std::uint64_t> count = parse_count(text, max);
+  if (!count)
+    throw CLI::ValidationError(option, "'" + text + "' is not a whole number from 0 to " +
+                                           std::to_string(max));
+  return *count;
+}
+
+std::string read_extension(const std::string &text) {
+  std::optional<std::string> extension = extension_from_option(text);
+  if (!extension)
+    throw CLI::ValidationError("--extension", "'" + text +
+                                                  "' is not an extension: give letters and "
+                                                  "digits, with or without the dot, or * for all");
+  return *extension;
+}
 
 void add_inspect(CLI::App &app, CommandLine &line) {
   CLI::App *inspect = app.add_subcommand("inspect", "print the whole record of each file as JSON");
@@ -53,13 +75,22 @@ void add_check(CLI::App &app, CommandLine &line) {
   check->add_option("paths", line.check.paths, "files and directories")->required();
   check->add_option("--sections", line.sections,
                     "sections to parse, comma-separated: " + section_name_list());
-  check->add_option("-j,--jobs", line.check.workers, "worker threads (default: one per core)");
-  check->add_option("--top", line.check.top, "files with rejections to list")
-      ->capture_default_str();
-  check
-      ->add_option("--extension", line.check.walk.extension,
-                   "extension of the files taken from directories, * for all")
-      ->capture_default_str();
+  check->add_option_function<std::string>(
+      "-j,--jobs",
+      [&line](const std::string &text) {
+        line.check.workers = read_count("--jobs", text, max_workers);
+      },
+      "worker threads, at most " + std::to_string(max_workers) + " (default, or 0: one per core)");
+  check->add_option_function<std::string>(
+      "--top",
+      [&line](const std::string &text) {
+        line.check.top = read_count("--top", text, std::numeric_limits<std::size_t>::max());
+      },
+      "files with rejections to list (default: 10)");
+  check->add_option_function<std::string>(
+      "--extension",
+      [&line](const std::string &text) { line.check.walk.extension = read_extension(text); },
+      "extension of the files taken from directories (default: qel), * for all");
   check->add_flag("--json", line.json_summary, "print the summary as JSON");
   check->add_flag("--no-progress", line.no_progress, "never draw the progress bar");
 }
@@ -71,14 +102,17 @@ void add_version(CLI::App &app) {
 int run_check_command(const EngineDescriptor &engine, CommandLine &line) {
   line.check.progress = !line.no_progress && interactive_terminal();
   Console console;
-  CheckTotals totals = run_check(engine, line.check, console);
+  CheckTotals totals;
+  try {
+    totals = run_check(engine, line.check, console);
+  } catch (const WorkerStartError &error) {
+    std::cerr << "vesk: " << error.what() << '\n';
+    return exit_internal_error;
+  }
   if (line.json_summary)
     std::cout << summary_to_json(totals).dump(2) << '\n';
   else
     print_summary(std::cout, totals);
-  std::cout.flush();
-  if (!std::cout)
-    throw std::runtime_error("cannot write to standard output");
   if (totals.internal_errors != 0)
     return exit_internal_error;
   if (totals.failed_files != 0)
@@ -91,7 +125,7 @@ int run(CLI::App &app, CommandLine &line) {
   try {
     mask = section_mask_from_names(line.sections);
   } catch (const std::invalid_argument &error) {
-    std::cerr << "vesk: --sections: " << error.what() << '\n';
+    print_error_line(std::string("vesk: --sections: ") + error.what());
     return exit_usage;
   }
   if (std::string missing = missing_cpu_features(); !missing.empty()) {
@@ -102,7 +136,7 @@ int run(CLI::App &app, CommandLine &line) {
   try {
     library.emplace(line.library);
   } catch (const EngineLoadError &error) {
-    std::cerr << "vesk: " << error.what() << '\n';
+    print_error_line(std::string("vesk: ") + error.what());
     return exit_library_error;
   }
   if (app.got_subcommand("version")) {
@@ -119,21 +153,21 @@ int run(CLI::App &app, CommandLine &line) {
   return run_check_command(library->engine(), line);
 }
 
-} // namespace
-} // namespace vesk::tool
+// Every path ends here, --help and version included: output that a full disk or a closed pipe
+// swallowed is a failure, never a silent success.
+int finish_standard_output(int status) {
+  errno = 0;
+  std::cout.flush();
+  if (std::fflush(stdout) == 0 && std::cout && !std::ferror(stdout))
+    return status;
+  std::cerr << "vesk: cannot write to standard output";
+  if (errno != 0)
+    std::cerr << ": " << std::strerror(errno);
+  std::cerr << '\n';
+  return exit_internal_error;
+}
 
-int main(int argc, char **argv) {
-  using namespace vesk::tool;
-  CLI::App app("vesk: inspect, convert and check beatmap files", "vesk");
-  app.require_subcommand(1);
-  app.fallthrough();
-  app.footer(exit_status_help);
-  CommandLine line;
-  app.add_option("--library", line.library,
-                 "engine library to load (else $VESK_ENGINE_LIBRARY, else next to vesk)");
-  add_inspect(app, line);
-  add_check(app, line);
-  add_version(app);
+int parse_and_run(CLI::App &app, CommandLine &line, int argc, char **argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &error) {
@@ -143,7 +177,25 @@ int main(int argc, char **argv) {
   try {
     return run(app, line);
   } catch (const std::exception &error) {
-    std::cerr << "vesk: internal error: " << error.what() << '\n';
+    print_error_line(std::string("vesk: internal error: ") + error.what());
     return exit_internal_error;
   }
+}
+
+} // namespace
+} // namespace vesk::tool
+
+int main(int argc, char **argv) {
+  using namespace vesk::tool;
+  CLI::App app("vesk: print beatmap files as JSON and check them", "vesk");
+  app.require_subcommand(1);
+  app.fallthrough();
+  app.footer(exit_status_help);
+  CommandLine line;
+  app.add_option("--library", line.library,
+                 "engine library to load (else $VESK_ENGINE_LIBRARY, else next to vesk)");
+  add_inspect(app, line);
+  add_check(app, line);
+  add_version(app);
+  return finish_standard_output(parse_and_run(app, line, argc, argv));
 }

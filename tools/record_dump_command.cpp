@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "beatmap_parser.h"
+#include "console.h"
 #include "exit_status.h"
 #include "input_file.h"
 #include "record_json.h"
@@ -36,7 +37,7 @@ int run_inspect(const EngineDescriptor &engine, const InspectOptions &options) {
       std::cout << document.dump(options.pretty ? 2 : -1) << '\n';
     } catch (const InputError &error) {
       std::cout.flush();
-      std::cerr << "vesk: " << error.what() << '\n';
+      print_error_line(std::string("vesk: ") + error.what());
       status = exit_input_error;
     }
   }

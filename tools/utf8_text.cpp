@@ -51,7 +51,62 @@ int measure_sequence(std::string_view bytes) {
   return rule.length;
 }
 
+void append_hex(std::string &text, std::uint8_t byte) {
+  constexpr char digits[] = "0123456789abcdef";
+  text += digits[byte >> 4];
+  text += digits[byte & 0xF];
+}
+
+void append_escaped_byte(std::string &text, std::uint8_t byte) {
+  switch (byte) {
+  case '\n':
+    text += "\\n";
+    return;
+  case '\t':
+    text += "\\t";
+    return;
+  case '\r':
+    text += "\\r";
+    return;
+  case 0x1B:
+    text += "\\e";
+    return;
+  case '\\':
+    text += "\\\\";
+    return;
+  default:
+    text += "\\x";
+    append_hex(text, byte);
+  }
+}
+
+// U+0080 to U+009F: encoded as C2 80 to C2 9F, so the second byte is the code point.
+bool is_c1_control(std::string_view sequence) {
+  return sequence.size() == 2 && static_cast<std::uint8_t>(sequence[0]) == 0xC2 &&
+         static_cast<std::uint8_t>(sequence[1]) <= 0x9F;
+}
+
 } // namespace
+
+std::string to_terminal_text(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  while (!bytes.empty()) {
+    int length = measure_sequence(bytes);
+    std::uint8_t lead = static_cast<std::uint8_t>(bytes[0]);
+    std::string_view sequence = bytes.substr(0, static_cast<std::size_t>(length > 0 ? length : 1));
+    if (length <= 0 || lead < 0x20 || lead == 0x7F || lead == '\\') {
+      append_escaped_byte(text, lead); // an invalid sequence is escaped one byte at a time
+    } else if (is_c1_control(sequence)) {
+      text += "\\u00";
+      append_hex(text, static_cast<std::uint8_t>(sequence[1]));
+    } else {
+      text.append(sequence);
+    }
+    bytes.remove_prefix(sequence.size());
+  }
+  return text;
+}
 
 std::string to_valid_utf8(std::string_view bytes) {
   std::string text;

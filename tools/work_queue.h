@@ -33,6 +33,7 @@ public:
     return item;
   }
 
+  // Closing again does nothing, so every path out of a run may close.
   void close() {
     std::lock_guard lock(mutex_);
     closed_ = true;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,24 +73,36 @@ private:
   std::filesystem::path path_;
 };
 
+// How the tool is started, beyond its arguments.
+struct Launch {
+  std::vector<std::string> environment = {}; // "NAME=value" entries added to this process's
+  std::string standard_input = "/dev/null";
+  std::string standard_output = {};    // empty: a scratch file, read back into ToolResult::out
+  std::uint64_t address_space_kib = 0; // nonzero: started through the shell's ulimit -v
+};
+
 // Standard output and error go to files, so neither pipe can fill up and block the tool.
-// extra_environment: "NAME=value" entries added to this process's environment.
-inline ToolResult run_tool(const std::vector<std::string> &arguments,
-                           const std::vector<std::string> &extra_environment = {}) {
+inline ToolResult run_tool(const std::vector<std::string> &arguments, const Launch &launch) {
   ScratchDirectory scratch;
-  std::string out_path = (scratch / "out").string(), err_path = (scratch / "err").string();
+  std::string out_path =
+      launch.standard_output.empty() ? (scratch / "out").string() : launch.standard_output;
+  std::string err_path = (scratch / "err").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, launch.standard_input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0600);
-  std::vector<std::string> all = {VESK_TOOL_PATH};
+  std::vector<std::string> all;
+  if (launch.address_space_kib != 0)
+    all = {"/bin/sh", "-c",
+           "ulimit -v " + std::to_string(launch.address_space_kib) + " && exec \"$0\" \"$@\""};
+  all.push_back(VESK_TOOL_PATH);
   all.insert(all.end(), arguments.begin(), arguments.end());
   std::vector<char *> argv;
   for (std::string &argument : all)
     argv.push_back(argument.data());
   argv.push_back(nullptr);
-  std::vector<std::string> environment_text = extra_environment;
+  std::vector<std::string> environment_text = launch.environment;
   std::vector<char *> environment;
   for (std::string &entry : environment_text)
     environment.push_back(entry.data());
@@ -105,9 +118,15 @@ inline ToolResult run_tool(const std::vector<std::string> &arguments,
       result.status = WEXITSTATUS(wait_status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  result.out = read_text_file(out_path);
+  if (launch.standard_output.empty())
+    result.out = read_text_file(out_path);
   result.err = read_text_file(err_path);
   return result;
+}
+
+inline ToolResult run_tool(const std::vector<std::string> &arguments,
+                           const std::vector<std::string> &extra_environment = {}) {
+  return run_tool(arguments, Launch{.environment = extra_environment});
 }
 
 inline std::filesystem::path fixture(const std::string &name) {

@@ -106,6 +106,63 @@ TEST_F(VeskCheck, DirectoriesGiveOnlyFilesWithTheExtension) {
   EXPECT_EQ(every["failed_files"], 1);
 }
 
+TEST_F(VeskCheck, ExtensionTakesAnOptionalDotAndRefusesPatterns) {
+  ScratchDirectory scratch;
+  write_text_file(scratch / "map.qel", beatmap_with_bad_lines(0));
+  struct {
+    const char *extension;
+    int status;
+  } cases[] = {
+      {"qel", exit_ok}, {".qel", exit_ok}, {"*", exit_ok},      {"*.qel", exit_usage},
+      {"", exit_usage}, {".", exit_usage}, {"q/l", exit_usage}, {"..qel", exit_usage},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string("'") + c.extension + "'");
+    ToolResult result =
+        run_tool({"check", "--json", "--extension", c.extension, scratch.path().string()});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.status == exit_ok)
+      EXPECT_EQ(Json::parse(result.out)["files"], 1);
+    else
+      EXPECT_NE(result.err.find("--extension"), std::string::npos) << result.err;
+  }
+}
+
+// A directory that gives nothing is worth a warning: a wrong --extension or a wrong path would
+// otherwise pass as a clean run.
+TEST_F(VeskCheck, DirectoryWithoutMatchingFilesIsWarnedAbout) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directories(scratch / "empty");
+  std::filesystem::create_directories(scratch / "other/deeper");
+  write_text_file(scratch / "other/deeper/notes.txt", "qel file format v14\n");
+  ToolResult result = run_tool({"check", "--json", (scratch / "empty").string(),
+                                (scratch / "other").string(), fixture("full_v14.qel").string()});
+  EXPECT_EQ(result.status, exit_ok);
+  EXPECT_EQ(result.err, "vesk: " + (scratch / "empty").string() +
+                            ": warning: no file ending in .qel\nvesk: " +
+                            (scratch / "other").string() + ": warning: no file ending in .qel\n");
+  EXPECT_EQ(Json::parse(result.out)["files"], 1);
+}
+
+TEST_F(VeskCheck, BrokenSymbolicLinksInATreeAreUnreadableInputs) {
+  ScratchDirectory scratch;
+  write_text_file(scratch / "good.qel", beatmap_with_bad_lines(0));
+  std::filesystem::create_symlink("nowhere.qel", scratch / "dangling.qel");
+  std::filesystem::create_symlink("loop_b.qel", scratch / "loop_a.qel");
+  std::filesystem::create_symlink("loop_a.qel", scratch / "loop_b.qel");
+  std::filesystem::create_symlink("nowhere.png", scratch / "cover.png"); // not a beatmap
+  std::filesystem::create_symlink("good.qel", scratch / "alias.qel");    // read like a file
+  ToolResult result = run_tool({"check", "--json", scratch.path().string()});
+  EXPECT_EQ(result.status, exit_input);
+  Json summary = Json::parse(result.out);
+  EXPECT_EQ(summary["files"], 2);
+  EXPECT_EQ(summary["failed_files"], 3);
+  EXPECT_EQ(line_count(result.err), 3u) << result.err;
+  for (const char *message : {"dangling.qel: dangling symbolic link",
+                              "loop_a.qel: symbolic link loop", "loop_b.qel: symbolic link loop"})
+    EXPECT_NE(result.err.find(message), std::string::npos) << message << "\n" << result.err;
+}
+
 TEST_F(VeskCheck, HumanSummaryAndNoProgressBarWhenNotOnATerminal) {
   ToolResult result = run_tool({"check", fixture("rejections.qel").string()});
   EXPECT_EQ(result.status, exit_rejected);
@@ -165,6 +222,41 @@ TEST_F(VeskErrors, BadInputsAreNamedAndTheBatchGoesOn) {
     Json summary = Json::parse(check.out);
     EXPECT_EQ(summary["files"], 1);
     EXPECT_EQ(summary["failed_files"], 1);
+  }
+}
+
+// A file name may hold any byte but '/' and zero: on a terminal, control bytes and escape
+// sequences would act instead of showing, so text output escapes them. JSON keeps the name.
+TEST_F(VeskErrors, FileNamesAreEscapedInTextOutput) {
+  struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"red\x1b[31m.qel", "red\\e[31m.qel"},
+      {"two\nlines\r.qel", "two\\nlines\\r.qel"},
+      {"bell\a\x7f.qel", "bell\\x07\\x7f.qel"},
+      {"csi\xc2\x9b[2J.qel", "csi\\u009b[2J.qel"}, // C1 control in UTF-8
+      {"raw\x9b[2J.qel", "raw\\x9b[2J.qel"},       // C1 control as a lone byte
+      {"back\\slash.qel", "back\\\\slash.qel"},
+      {"caf\xc3\xa9 \xe2\x99\xaa.qel", "caf\xc3\xa9 \xe2\x99\xaa.qel"}, // printable UTF-8 kept
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.shown);
+    ScratchDirectory scratch;
+    write_text_file(scratch / c.name, beatmap_with_bad_lines(1));
+    std::string present = (scratch / c.name).string();
+    std::string missing = (scratch / ("missing-" + c.name)).string();
+    ToolResult text = run_tool({"check", present, missing});
+    EXPECT_EQ(text.status, exit_input);
+    EXPECT_EQ(text.err,
+              "vesk: " + scratch.path().string() + "/missing-" + c.shown + ": no such file\n");
+    EXPECT_NE(text.out.find("  " + scratch.path().string() + "/" + c.shown + "\n"),
+              std::string::npos)
+        << text.out;
+    if (c.name.rfind("raw", 0) == 0)
+      continue; // not UTF-8: JSON holds U+FFFD instead
+    ToolResult json = run_tool({"check", "--json", present});
+    EXPECT_EQ(Json::parse(json.out)["top_rejecting_files"][0]["file"], present);
   }
 }
 
