@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 
 #include "beatmap_parser.h"
 #include "console.h"
-#include "input_file.h"
+#include "input_source.h"
 #include "progress_bar.h"
+#include "record_spans.h"
 #include "work_queue.h"
 
 namespace vesk::tool {
@@ -56,38 +58,79 @@ struct WorkerTotals {
   TopFiles top;
 };
 
-void check_one(BeatmapParser &parser, const QueuedFile &file, std::uint64_t mask,
-               WorkerTotals &totals, Console &console) {
-  try {
-    InputFile input(file.path);
-    const BeatmapRecord &record = parser.parse(input.bytes(), mask);
-    CheckTotals &sums = totals.sums;
-    ++sums.files;
-    sums.bytes += input.bytes().size();
-    sums.hit_objects += record.hit_objects.count;
-    sums.invalid_values += static_cast<std::uint32_t>(record.invalid_value_count);
-    sums.ignored_events += static_cast<std::uint32_t>(record.ignored_event_count);
-    if (record.invalid_value_count != 0) {
-      ++sums.files_with_rejections;
-      totals.top.offer({file.path, static_cast<std::uint32_t>(record.invalid_value_count)});
-    }
-  } catch (const InputError &error) {
-    ++totals.sums.failed_files;
-    console.message(std::string("vesk: ") + error.what());
-  } catch (const std::exception &error) {
-    // Out of memory, or an engine that broke its contract: the other files still count.
-    ++totals.sums.internal_errors;
-    console.message("vesk: " + file.path + ": internal error: " + error.what());
+// What every worker shares.
+struct Run {
+  const EngineDescriptor &engine;
+  const CheckOptions &options;
+  WorkQueue<QueuedFile> &queue;
+  Progress &progress;
+  Console &console;
+  std::mutex report_mutex{}; // one on_file call at a time
+
+  void report(const FileResult &result) {
+    if (!options.on_file)
+      return;
+    std::lock_guard lock(report_mutex);
+    options.on_file(result);
+  }
+
+  // A problem with one input: a line on standard error, and its FileResult.
+  void report_failure(const std::string &path, const std::string &reason) {
+    console.message("vesk: " + path + ": " + reason);
+    report({.path = path, .error = reason});
+  }
+};
+
+void add_file(const std::string &path, const FileResult &result, WorkerTotals &totals) {
+  CheckTotals &sums = totals.sums;
+  ++sums.files;
+  sums.bytes += result.bytes;
+  sums.hit_objects += result.hit_objects;
+  sums.invalid_values += result.invalid_values;
+  sums.ignored_events += result.ignored_events;
+  if (result.invalid_values != 0) {
+    ++sums.files_with_rejections;
+    totals.top.offer({path, result.invalid_values});
   }
 }
 
-void work(const EngineDescriptor &engine, WorkQueue<QueuedFile> &queue, std::uint64_t mask,
-          WorkerTotals &totals, Progress &progress, Console &console) {
-  BeatmapParser parser(engine);
-  while (std::optional<QueuedFile> file = queue.pop()) {
-    check_one(parser, *file, mask, totals, console);
-    progress.files_done += 1;
-    progress.bytes_done += file->size;
+// InputError's text starts with the path; per-file output gives the path on its own.
+std::string reason_without_path(const std::string &message, const std::string &path) {
+  if (message.starts_with(path + ": "))
+    return message.substr(path.size() + 2);
+  return message;
+}
+
+void check_one(BeatmapParser &parser, const QueuedFile &file, Run &run, WorkerTotals &totals) {
+  try {
+    InputSource input(file.path);
+    const BeatmapRecord &record = parser.parse(input.bytes(), run.options.mask);
+    verify_spans(record, input.bytes());
+    FileResult result{
+        .path = file.path,
+        .bytes = input.bytes().size(),
+        .hit_objects = record.hit_objects.count,
+        .invalid_values = static_cast<std::uint32_t>(record.invalid_value_count),
+        .ignored_events = static_cast<std::uint32_t>(record.ignored_event_count),
+    };
+    add_file(file.path, result, totals);
+    run.report(result);
+  } catch (const InputError &error) {
+    ++totals.sums.failed_files;
+    run.report_failure(file.path, reason_without_path(error.what(), file.path));
+  } catch (const std::exception &error) {
+    // Out of memory, or an engine that broke its contract: the other files still count.
+    ++totals.sums.internal_errors;
+    run.report_failure(file.path, std::string("internal error: ") + error.what());
+  }
+}
+
+void work(Run &run, WorkerTotals &totals) {
+  BeatmapParser parser(run.engine);
+  while (std::optional<QueuedFile> file = run.queue.pop()) {
+    check_one(parser, *file, run, totals);
+    run.progress.files_done += 1;
+    run.progress.bytes_done += file->size;
   }
 }
 
@@ -153,13 +196,17 @@ CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &option
 
   WorkQueue<QueuedFile> queue(4 * count);
   std::vector<std::unique_ptr<WorkerTotals>> totals;
+  Run run{.engine = engine,
+          .options = options,
+          .queue = queue,
+          .progress = progress,
+          .console = console};
   std::vector<std::jthread> threads;
   QueueCloser closer(queue); // declared after threads: destroyed, and so closes, first
   for (unsigned i = 0; i < count; ++i) {
     totals.push_back(std::make_unique<WorkerTotals>(options.top));
     try {
-      threads.emplace_back(work, std::cref(engine), std::ref(queue), options.mask,
-                           std::ref(*totals.back()), std::ref(progress), std::ref(console));
+      threads.emplace_back(work, std::ref(run), std::ref(*totals.back()));
     } catch (const std::system_error &error) {
       throw WorkerStartError("cannot start " + std::to_string(count) + " worker threads (" +
                              error.code().message() + "); try fewer with --jobs");
@@ -174,7 +221,7 @@ CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &option
                .unreadable =
                    [&](const std::string &path, const std::string &reason) {
                      ++walk_failures;
-                     console.message("vesk: " + path + ": " + reason);
+                     run.report_failure(path, reason);
                    },
                .empty_directory =
                    [&](const std::string &directory) {

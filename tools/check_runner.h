@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_walker.h"
@@ -15,6 +17,16 @@ namespace vesk::tool {
 // reading and parsing, and no machine this tool runs on has that many cores to feed.
 inline constexpr unsigned max_workers = 256;
 
+// One input's result, for output per file (--json-lines).
+struct FileResult {
+  std::string_view path = {};
+  std::string_view error = {}; // empty when the file was parsed; else why not ("empty file")
+  std::uint64_t bytes = 0;
+  std::uint64_t hit_objects = 0;
+  std::uint64_t invalid_values = 0;
+  std::uint64_t ignored_events = 0;
+};
+
 struct CheckOptions {
   std::vector<std::string> paths;
   std::uint64_t mask = 0;
@@ -22,6 +34,9 @@ struct CheckOptions {
   std::size_t top = 10; // files with rejections listed in the summary
   bool progress = false;
   WalkOptions walk;
+  // When set, called for every input as soon as it is done (in no fixed order), one call at a
+  // time.
+  std::function<void(const FileResult &)> on_file;
 };
 
 struct RejectingFile {

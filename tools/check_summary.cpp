@@ -41,23 +41,43 @@ void print_summary(std::ostream &out, const CheckTotals &t) {
   }
 }
 
-nlohmann::ordered_json summary_to_json(const CheckTotals &t) {
-  nlohmann::ordered_json top = nlohmann::ordered_json::array();
-  for (const RejectingFile &file : t.top_rejecting)
-    top.push_back(
-        {{"file", to_valid_utf8(file.path)}, {"invalid_value_count", file.invalid_value_count}});
-  return {{"files", t.files},
-          {"failed_files", t.failed_files},
-          {"internal_errors", t.internal_errors},
-          {"bytes", t.bytes},
-          {"hit_objects", t.hit_objects},
-          {"invalid_value_count", t.invalid_values},
-          {"ignored_event_count", t.ignored_events},
-          {"files_with_rejections", t.files_with_rejections},
-          {"top_rejecting_files", top},
-          {"workers", t.workers},
-          {"seconds", t.seconds},
-          {"megabytes_per_second", megabytes_per_second(t)}};
+void write_summary(JsonWriter &out, const CheckTotals &t) {
+  out.begin_object();
+  out.member("files", t.files);
+  out.member("failed_files", t.failed_files);
+  out.member("internal_errors", t.internal_errors);
+  out.member("bytes", t.bytes);
+  out.member("hit_objects", t.hit_objects);
+  out.member("invalid_value_count", t.invalid_values);
+  out.member("ignored_event_count", t.ignored_events);
+  out.member("files_with_rejections", t.files_with_rejections);
+  out.key("top_rejecting_files");
+  out.begin_array();
+  for (const RejectingFile &file : t.top_rejecting) {
+    out.begin_object();
+    out.member("file", to_valid_utf8(file.path));
+    out.member("invalid_value_count", file.invalid_value_count);
+    out.end_object();
+  }
+  out.end_array();
+  out.member("workers", t.workers);
+  out.member("seconds", t.seconds);
+  out.member("megabytes_per_second", megabytes_per_second(t));
+  out.end_object();
+}
+
+void write_file_result(JsonWriter &out, const FileResult &result) {
+  out.begin_object();
+  out.member("file", to_valid_utf8(result.path));
+  if (!result.error.empty()) {
+    out.member("error", to_valid_utf8(result.error));
+  } else {
+    out.member("bytes", result.bytes);
+    out.member("hit_objects", result.hit_objects);
+    out.member("invalid_value_count", result.invalid_values);
+    out.member("ignored_event_count", result.ignored_events);
+  }
+  out.end_object();
 }
 
 } // namespace vesk::tool

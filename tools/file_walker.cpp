@@ -92,7 +92,9 @@ void walk_inputs(const std::vector<std::string> &paths, const WalkOptions &optio
   TreeWalk walk(options, events);
   for (const std::string &path : paths) {
     std::error_code error;
-    if (fs::is_directory(path, error)) {
+    if (path == "-") { // standard input, for whoever opens it
+      events.file(path, 0);
+    } else if (fs::is_directory(path, error)) {
       if (walk.walk_directory(path) == 0)
         events.empty_directory(path);
     } else {

@@ -21,8 +21,12 @@ std::string format_progress(std::uint64_t files_done, std::uint64_t files_total,
   int bar_width = std::clamp(width - 1 - int(std::string_view(tail).size()) - 2, 0, 40);
   int filled = int(fraction * bar_width);
   std::string line;
-  if (bar_width > 0)
-    line = "[" + std::string(filled, '#') + std::string(bar_width - filled, ' ') + "]";
+  if (bar_width > 0) {
+    line += '[';
+    line.append(filled, '#');
+    line.append(bar_width - filled, ' ');
+    line += ']';
+  }
   line += tail;
   if (int(line.size()) > width - 1)
     line.resize(std::max(width - 1, 0));

@@ -1,49 +1,92 @@
 #include "record_dump_command.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <iostream>
 
 #include "beatmap_parser.h"
 #include "console.h"
 #include "exit_status.h"
-#include "input_file.h"
+#include "input_source.h"
+#include "json_writer.h"
 #include "record_json.h"
+#include "record_spans.h"
 #include "section_names.h"
 #include "utf8_text.h"
 
 namespace vesk::tool {
 namespace {
 
-nlohmann::ordered_json inspect_document(const std::string &path, std::string_view bytes,
-                                        std::uint64_t mask, const BeatmapRecord &record) {
-  nlohmann::ordered_json document;
-  document["file"] = to_valid_utf8(path);
-  document["size"] = bytes.size();
-  document["sections"] = section_names_in_mask(mask);
-  document["record"] = record_to_json(record);
-  return document;
+// Standard output failed (a full disk): the rest would be lost too, so the run stops, and the
+// caller reports the stream's error.
+struct OutputFailed {};
+
+void write_document(const std::string &path, std::string_view bytes, const InspectOptions &options,
+                    const BeatmapRecord &record) {
+  JsonWriter out(stdout, options.pretty ? 2 : -1);
+  out.begin_object();
+  out.member("file", to_valid_utf8(path));
+  out.member("size", std::uint64_t{bytes.size()});
+  out.key("sections");
+  out.begin_array();
+  for (const std::string &name : section_names_in_mask(options.mask))
+    out.value(name);
+  out.end_array();
+  out.key("record");
+  write_record(out, record);
+  out.end_object();
+  out.end_document();
+  if (!out.ok())
+    throw OutputFailed();
+}
+
+// Messages on standard error come after the documents of the files before them.
+void report(const std::string &line) {
+  std::fflush(stdout);
+  print_error_line("vesk: " + line);
+}
+
+int inspect_file(BeatmapParser &parser, const std::string &path, const InspectOptions &options) {
+  try {
+    InputSource input(path);
+    const BeatmapRecord &record = parser.parse(input.bytes(), options.mask);
+    verify_spans(record, input.bytes());
+    write_document(path, input.bytes(), options, record);
+    return exit_ok;
+  } catch (const InputError &error) {
+    report(error.what());
+    return exit_input_error;
+  } catch (const std::exception &error) {
+    // Out of memory, or an engine that broke its contract: the other files still go on.
+    report(path + ": internal error: " + error.what());
+    return exit_internal_error;
+  }
 }
 
 } // namespace
 
 int run_inspect(const EngineDescriptor &engine, const InspectOptions &options) {
   BeatmapParser parser(engine);
-  int status = exit_ok;
-  for (const std::string &path : options.files) {
-    try {
-      InputFile input(path);
-      const BeatmapRecord &record = parser.parse(input.bytes(), options.mask);
-      auto document = inspect_document(path, input.bytes(), options.mask, record);
-      std::cout << document.dump(options.pretty ? 2 : -1) << '\n';
-    } catch (const InputError &error) {
-      std::cout.flush();
-      print_error_line(std::string("vesk: ") + error.what());
-      status = exit_input_error;
-    }
+  int status = exit_ok; // the worst so far: an internal error (6) outranks an input error (3)
+  WalkEvents events{
+      .file =
+          [&](const std::string &path, std::uint64_t) {
+            status = std::max(status, inspect_file(parser, path, options));
+          },
+      .unreadable =
+          [&](const std::string &path, const std::string &reason) {
+            report(path + ": " + reason);
+            status = std::max<int>(status, exit_input_error);
+          },
+      .empty_directory =
+          [&](const std::string &directory) {
+            report(empty_directory_warning(directory, options.walk));
+          },
+  };
+  try {
+    walk_inputs(options.paths, options.walk, events);
+  } catch (const OutputFailed &) {
+    return exit_internal_error;
   }
-  std::cout.flush();
-  if (!std::cout)
-    throw std::runtime_error("cannot write to standard output");
   return status;
 }
 

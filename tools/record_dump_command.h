@@ -5,18 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "file_walker.h"
 #include "vesk/engine.h"
 
 namespace vesk::tool {
 
 struct InspectOptions {
-  std::vector<std::string> files;
+  std::vector<std::string> paths; // files and directories, walked as check walks them
   std::uint64_t mask = 0;
   bool pretty = true;
+  WalkOptions walk;
 };
 
-// One JSON document per readable file, in the order given; a file that cannot be read gets a
-// one-line message on standard error and the others go on. Returns the exit status.
+// One JSON document per readable file, in the order given, written as it is made. A file that
+// cannot be read, or that the engine fails on, gets a one-line message on standard error and
+// the others go on. Returns the exit status.
 int run_inspect(const EngineDescriptor &engine, const InspectOptions &options);
 
 } // namespace vesk::tool

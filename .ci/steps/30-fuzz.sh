@@ -12,7 +12,7 @@ seconds="${VESK_FUZZ_SECONDS:-60}"
 jobs="${VESK_FUZZ_JOBS:-2}"
 build=build-fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_WERROR=ON \
   -DVESK_BUILD_FUZZERS=ON -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCHMARKS=OFF \
   -DVESK_BUILD_TOOLS=OFF -DVESK_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build "$build" -j"$jobs" --target vesk_fuzzers

@@ -323,30 +323,39 @@ TEST(SliderPath, ThousandsOfPoints) {
   for (std::int32_t version : {14, 128}) {
     std::string line = slider_head + "B";
     std::vector<Point> expected;
+    // Appended piece by piece: GCC 12 at -O3 misreads `"|" + std::string` as an overlapping copy.
+    auto write_point = [&line](const char *before, int x, const char *between, int y,
+                               const char *after = "") {
+      line += before;
+      line += std::to_string(x);
+      line += between;
+      line += std::to_string(y);
+      line += after;
+    };
     for (int i = 0; i < 5000; ++i) {
       int x = static_cast<int>(random() % 20000), y = static_cast<int>(random() % 10);
       bool fraction = false;
       switch (random() % 6) {
       case 0:
-        line += "|" + std::to_string(x) + ":" + std::to_string(y);
+        write_point("|", x, ":", y);
         break;
       case 1:
-        line += "| " + std::to_string(x) + " : " + std::to_string(y) + " ";
+        write_point("| ", x, " : ", y, " ");
         break;
       case 2:
-        line += "|-" + std::to_string(x) + ":+" + std::to_string(y);
+        write_point("|-", x, ":+", y);
         x = -x;
         break;
       case 3:
-        line += "|" + std::to_string(x) + ".75:" + std::to_string(y) + ".25";
+        write_point("|", x, ".75:", y, ".25");
         fraction = version >= 128;
         break;
       case 4:
-        line += "|00" + std::to_string(x % 100) + ":" + std::to_string(y);
+        write_point("|00", x % 100, ":", y);
         x %= 100;
         break;
       default:
-        line += "|" + std::to_string(x % 10) + ":" + std::to_string(y);
+        write_point("|", x % 10, ":", y);
         x %= 10;
         break;
       }

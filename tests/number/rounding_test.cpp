@@ -59,7 +59,7 @@ public:
       text = sign() + decimal(12) + exponent(-50, 45); // around float's range
       break;
     case 10:
-      text = sign() + (below(2) ? "." + digits(1 + below(10)) : digits(1 + below(10)) + ".");
+      text = sign() + (below(2) ? point_then(digits(1 + below(10))) : digits(1 + below(10)) + ".");
       break;
     case 11:
       text = sign() + digits(1 + below(20)) + exponent(-345, -300); // subnormals and below
@@ -73,7 +73,7 @@ public:
                            : short_float_midpoint();
       break;
     case 14:
-      text = sign() + digits(15 + below(4)) + (below(2) ? "" : "." + digits(below(4)));
+      text = sign() + digits(15 + below(4)) + (below(2) ? "" : point_then(digits(below(4))));
       break;
     default:
       text = std::string(below(3), below(2) ? ' ' : '\t') + sign() + decimal(20) +
@@ -91,6 +91,14 @@ private:
     return r == 0 ? "-" : r == 1 ? "+" : "";
   }
 
+  // "." followed by the digits. Appended rather than `"." + digits`, which GCC 12 at -O3
+  // misreads as an overlapping copy.
+  static std::string point_then(const std::string &digits) {
+    std::string text = ".";
+    text += digits;
+    return text;
+  }
+
   std::string digits(std::uint64_t count) {
     std::string text;
     for (std::uint64_t i = 0; i < count; ++i)
@@ -101,10 +109,13 @@ private:
   // Up to max_digits digits in all, with the point anywhere (or nowhere).
   std::string decimal(std::uint64_t max_digits) {
     std::uint64_t count = 1 + below(max_digits);
-    std::string text = digits(count);
+    std::string all = digits(count);
     std::uint64_t point = below(count + 2);
-    if (point <= count)
-      text.insert(point, ".");
+    if (point > count)
+      return all;
+    std::string text = all.substr(0, point); // appended, not inserted: see point_then
+    text += '.';
+    text.append(all, point);
     return text == "." ? "0" : text;
   }
 

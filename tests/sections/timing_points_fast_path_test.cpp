@@ -89,6 +89,14 @@ std::string join(const std::vector<std::string> &fields) {
   return line;
 }
 
+// "." followed by the digits. Appended rather than `"." + digits`, which GCC 12 at -O3 misreads
+// as an overlapping copy.
+std::string point_then(const std::string &digits) {
+  std::string text = ".";
+  text += digits;
+  return text;
+}
+
 // Beat lengths of the shapes the vector reader takes: optional '-', 1 to 8 integer digits,
 // an optional '.' with 0 to 13 fraction digits, at most 18 digits in all.
 std::vector<std::string> beat_length_shapes(LineMaker &maker) {
@@ -98,13 +106,13 @@ std::vector<std::string> beat_length_shapes(LineMaker &maker) {
       if (integer + (fraction > 0 ? fraction : 0) > 18)
         continue;
       for (const char *sign : {"", "-"}) {
-        std::string tail = fraction < 0 ? "" : "." + std::string(fraction, '9');
+        std::string tail = fraction < 0 ? "" : point_then(std::string(fraction, '9'));
         shapes.push_back(sign + std::string(integer, '9') + tail);
         shapes.push_back(sign + std::string(integer, '0') +
-                         (fraction < 0 ? "" : "." + std::string(fraction, '0')));
+                         (fraction < 0 ? "" : point_then(std::string(fraction, '0'))));
         for (int k = 0; k < 3; ++k)
           shapes.push_back(sign + maker.digits(integer) +
-                           (fraction < 0 ? "" : "." + maker.digits(fraction)));
+                           (fraction < 0 ? "" : point_then(maker.digits(fraction))));
       }
     }
   }

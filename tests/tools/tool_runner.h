@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +36,8 @@ protected:
 };
 
 struct ToolResult {
-  int status = -1; // exit status, or -1 when the tool did not exit normally (a crash)
+  int status = -1;           // exit status, or -1 when the tool did not exit normally (a crash)
+  long max_resident_kib = 0; // the tool's peak memory
   std::string out;
   std::string err;
 };
@@ -113,7 +115,9 @@ inline ToolResult run_tool(const std::vector<std::string> &arguments, const Laun
   ToolResult result;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment.data()) == 0) {
     int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
+    rusage usage{};
+    wait4(pid, &wait_status, 0, &usage);
+    result.max_resident_kib = usage.ru_maxrss;
     if (WIFEXITED(wait_status))
       result.status = WEXITSTATUS(wait_status);
   }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,8 @@ class VeskErrors : public ToolTest {};
 
 using Json = nlohmann::json;
 
-constexpr int exit_ok = 0, exit_rejected = 1, exit_usage = 2, exit_input = 3, exit_library = 5;
+constexpr int exit_ok = 0, exit_rejected = 1, exit_usage = 2, exit_input = 3, exit_library = 5,
+              exit_internal = 6;
 
 Json check_summary(const std::vector<std::string> &arguments, int expected_status) {
   std::vector<std::string> all = {"check", "--json"};
@@ -163,6 +166,32 @@ TEST_F(VeskCheck, BrokenSymbolicLinksInATreeAreUnreadableInputs) {
     EXPECT_NE(result.err.find(message), std::string::npos) << message << "\n" << result.err;
 }
 
+// One object per input, failures included, each on its own line; nothing else on the output.
+TEST_F(VeskCheck, JsonLinesGiveOneObjectPerFile) {
+  ScratchDirectory scratch;
+  write_text_file(scratch / "two.qel", beatmap_with_bad_lines(2));
+  std::filesystem::create_symlink("nowhere.qel", scratch / "dangling.qel");
+  std::string missing = (scratch / "missing.qel").string();
+  ToolResult result = run_tool({"check", "--json-lines", "--jobs", "2", scratch.path().string(),
+                                fixture("full_v14.qel").string(), missing});
+  EXPECT_EQ(result.status, exit_input);
+  std::map<std::string, Json> by_file;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    Json object = Json::parse(line);
+    by_file[object["file"]] = object;
+  }
+  ASSERT_EQ(by_file.size(), 4u) << result.out;
+  Json two = by_file[(scratch / "two.qel").string()];
+  EXPECT_EQ(two["invalid_value_count"], 2);
+  EXPECT_EQ(two["hit_objects"], 1);
+  EXPECT_EQ(two["bytes"], beatmap_with_bad_lines(2).size());
+  EXPECT_EQ(by_file[fixture("full_v14.qel").string()]["invalid_value_count"], 0);
+  EXPECT_EQ(by_file[missing], Json({{"file", missing}, {"error", "no such file"}}));
+  EXPECT_EQ(by_file[(scratch / "dangling.qel").string()]["error"], "dangling symbolic link");
+  EXPECT_EQ(run_tool({"check", "--json", "--json-lines", missing}).status, exit_usage);
+}
+
 TEST_F(VeskCheck, HumanSummaryAndNoProgressBarWhenNotOnATerminal) {
   ToolResult result = run_tool({"check", fixture("rejections.qel").string()});
   EXPECT_EQ(result.status, exit_rejected);
@@ -179,22 +208,19 @@ TEST_F(VeskErrors, BadInputsAreNamedAndTheBatchGoesOn) {
     const char *name;
     std::function<void(const std::filesystem::path &)> make;
     const char *message;
-    bool also_for_check;
   } cases[] = {
-      {"missing.qel", [](auto &) {}, "no such file", true},
-      {"folder.qel", [](auto &p) { std::filesystem::create_directory(p); }, "is a directory",
-       false},
-      {"empty.qel", [](auto &p) { write_text_file(p, ""); }, "empty file", true},
+      {"missing.qel", [](auto &) {}, "no such file"},
+      {"empty.qel", [](auto &p) { write_text_file(p, ""); }, "empty file"},
       {"binary.qel",
        [](auto &p) { write_text_file(p, "qel file format v14\n" + std::string(3, '\0')); },
-       "binary file", true},
-      {"pipe.qel", [](auto &p) { mkfifo(p.c_str(), 0600); }, "not a regular file", true},
+       "binary file"},
+      {"pipe.qel", [](auto &p) { mkfifo(p.c_str(), 0600); }, "not a regular file"},
       {"locked.qel",
        [](auto &p) {
          write_text_file(p, beatmap_with_bad_lines(0));
          chmod(p.c_str(), 0);
        },
-       "cannot open: Permission denied", true},
+       "cannot open: Permission denied"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,8 +239,6 @@ TEST_F(VeskErrors, BadInputsAreNamedAndTheBatchGoesOn) {
     EXPECT_EQ(line_count(inspect.out), 1u); // the good file's document
     EXPECT_NE(inspect.out.find(good.string()), std::string::npos);
 
-    if (!c.also_for_check)
-      continue;
     ToolResult check = run_tool({"check", "--json", bad.string(), good.string()});
     EXPECT_EQ(check.status, exit_input);
     EXPECT_EQ(check.err.rfind(expected, 0), 0u) << check.err;
@@ -257,6 +281,46 @@ TEST_F(VeskErrors, FileNamesAreEscapedInTextOutput) {
       continue; // not UTF-8: JSON holds U+FFFD instead
     ToolResult json = run_tool({"check", "--json", present});
     EXPECT_EQ(Json::parse(json.out)["top_rejecting_files"][0]["file"], present);
+  }
+}
+
+// An engine whose spans point outside the input would have the tool print other memory, or
+// fault: each such file is an internal error (exit 6) and the other files still go on.
+TEST_F(VeskErrors, SpansOutsideTheInputAreInternalErrorsForThatFile) {
+  ScratchDirectory scratch;
+  write_text_file(scratch / "honest.qel", "whole input\n");
+  struct {
+    const char *first_line;
+    const char *field;
+  } cases[] = {
+      {"elsewhere", "title"},
+      {"past the end", "tags"},
+      {"hit sample,", "hit_sample"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.first_line);
+    std::filesystem::path lying = scratch / "lying.qel";
+    write_text_file(lying, std::string(c.first_line) + "\n");
+    std::string expected = "vesk: " + lying.string() +
+                           ": internal error: engine returned a text span outside the input (" +
+                           c.field + ")\n";
+    struct {
+      std::vector<std::string> command;
+      std::string honest_output; // the other file's result is still there
+    } commands[] = {
+        {{"inspect", "--compact"}, "\"title\":\"whole input\\n\""},
+        {{"check", "--json"}, "\"files\": 1,"},
+    };
+    for (const auto &command : commands) {
+      SCOPED_TRACE(command.command.front());
+      std::vector<std::string> arguments = {"--library", VESK_LYING_ENGINE_PATH};
+      arguments.insert(arguments.end(), command.command.begin(), command.command.end());
+      arguments.insert(arguments.end(), {lying.string(), (scratch / "honest.qel").string()});
+      ToolResult result = run_tool(arguments);
+      EXPECT_EQ(result.status, exit_internal);
+      EXPECT_EQ(result.err, expected);
+      EXPECT_NE(result.out.find(command.honest_output), std::string::npos) << result.out;
+    }
   }
 }
 

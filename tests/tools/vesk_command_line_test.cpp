@@ -44,6 +44,60 @@ TEST_F(VeskCommandLine, NumbersAreDigitsWithinTheirRange) {
   }
 }
 
+TEST_F(VeskCommandLine, VersionFlagsPrintTheProjectVersion) {
+  for (const char *flag : {"--version", "-V"}) {
+    ToolResult result = run_tool({flag});
+    EXPECT_EQ(result.status, exit_ok) << flag;
+    EXPECT_EQ(result.out, std::string("vesk ") + VESK_PROJECT_VERSION + "\n") << flag;
+  }
+  ToolResult version = run_tool({"version"});
+  EXPECT_EQ(version.out.rfind(std::string("vesk ") + VESK_PROJECT_VERSION + "\nengine ", 0), 0u)
+      << version.out;
+}
+
+TEST_F(VeskCommandLine, UnknownCommandsAreNamedWithTheNearestOne) {
+  struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"inspct", "a.qel"}, "vesk: unknown command 'inspct'; did you mean 'inspect'?\n"},
+      {{"--library", "x.so", "chekc", "maps"},
+       "vesk: unknown command 'chekc'; did you mean 'check'?\n"},
+      {{"verison"}, "vesk: unknown command 'verison'; did you mean 'version'?\n"},
+      {{"convert", "a.qel"},
+       "vesk: unknown command 'convert' (commands: inspect, check, render, version; see vesk "
+       "--help)\n"},
+  };
+  for (const auto &c : cases) {
+    ToolResult result = run_tool(c.arguments);
+    EXPECT_EQ(result.status, exit_usage);
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(VeskCommandLine, HelpListsTheCommandsThatExist) {
+  ToolResult result = run_tool({"--help"});
+  EXPECT_EQ(result.status, exit_ok);
+  for (const char *command : {"inspect", "check", "version", "--version"})
+    EXPECT_NE(result.out.find(command), std::string::npos) << command;
+  EXPECT_EQ(result.out.find("convert"), std::string::npos) << result.out;
+}
+
+TEST_F(VeskCommandLine, DashReadsStandardInput) {
+  std::string file = fixture("rejections.qel").string();
+  ToolResult from_file = run_tool({"inspect", "--compact", file});
+  ToolResult piped = run_tool({"inspect", "--compact", "-"}, Launch{.standard_input = file});
+  EXPECT_EQ(piped.status, exit_ok) << piped.err;
+  EXPECT_EQ(piped.out, "{\"file\":\"-\"" + from_file.out.substr(from_file.out.find(',')));
+  ToolResult checked = run_tool({"check", "--json-lines", "-"}, Launch{.standard_input = file});
+  EXPECT_EQ(checked.status, exit_rejected);
+  EXPECT_NE(checked.out.find("{\"file\":\"-\",\"bytes\":"), std::string::npos) << checked.out;
+  ToolResult empty = run_tool({"inspect", "-"});
+  EXPECT_EQ(empty.status, 3);
+  EXPECT_EQ(empty.err, "vesk: -: standard input is empty\n");
+}
+
 // Standard output on a full disk: every command notices, says so and fails.
 TEST_F(VeskCommandLine, OutputThatCannotBeWrittenIsAnError) {
   if (!std::filesystem::exists("/dev/full"))

@@ -66,6 +66,63 @@ TEST_F(VeskInspect, PrettyAndCompactHoldTheSameDocuments) {
   EXPECT_EQ(run_tool({"inspect", path}).out, pretty.out); // pretty is the default
 }
 
+// The documents are written as they are made, yet their text is what a JSON library makes of
+// the same values: layout, escapes and the digits of every number.
+TEST_F(VeskInspect, TextIsThatOfTheReferenceSerializer) {
+  ScratchDirectory scratch;
+  write_text_file(scratch / "numbers.qel",
+                  "qel file format v14\n[Difficulty]\nSliderMultiplier: 1e-5\n"
+                  "SliderTickRate: 123456789012345678\n[TimingPoints]\n"
+                  "-0,0.1,4,2,0,60,1,0\n1e3,-100.5,4,2,0,60,0,0\n[HitObjects]\n"
+                  "0.1,384.75,1000,1,0,\"q\\\x01:\n");
+  std::vector<std::string> paths = {(scratch / "numbers.qel").string()};
+  for (const char *name : {"full_v14", "sliders_v128", "rejections", "text_bytes"})
+    paths.push_back(fixture(std::string(name) + ".qel").string());
+  for (const std::string &path : paths) {
+    SCOPED_TRACE(path);
+    ToolResult pretty = run_tool({"inspect", "--pretty", path});
+    ToolResult compact = run_tool({"inspect", "--compact", path});
+    ASSERT_EQ(pretty.status, 0) << pretty.err;
+    ASSERT_EQ(compact.status, 0) << compact.err;
+    EXPECT_EQ(pretty.out, Json::parse(pretty.out).dump(2) + "\n");
+    EXPECT_EQ(compact.out, Json::parse(compact.out).dump() + "\n");
+  }
+}
+
+// The tool's memory follows the largest array, not the output: once, a whole document was built
+// in memory first and took a gigabyte for a 22.6 MB file.
+TEST_F(VeskInspect, MemoryStaysBelowTheSizeOfTheOutput) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizers add their own memory";
+#endif
+  ScratchDirectory scratch;
+  std::string text = "qel file format v14\n[HitObjects]\n";
+  for (int i = 0; text.size() < (8u << 20); ++i)
+    text += std::to_string(i % 512) + ",192," + std::to_string(1000 + i) +
+            (i % 3 == 0 ? ",2,0,B|100:100|200:50,1,150\n" : ",1,0,0:0:0:0:\n");
+  write_text_file(scratch / "large.qel", text);
+  ToolResult result = run_tool({"inspect", (scratch / "large.qel").string()},
+                               Launch{.standard_output = (scratch / "large.json").string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::uint64_t output_kib = std::filesystem::file_size(scratch / "large.json") / 1024;
+  EXPECT_LT(result.max_resident_kib, output_kib / 2) << "output: " << output_kib << " KiB";
+}
+
+TEST_F(VeskInspect, DirectoriesAreWalkedAsCheckWalksThem) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directories(scratch / "maps/deeper");
+  write_text_file(scratch / "maps/deeper/b.qel", "qel file format v14\n");
+  write_text_file(scratch / "maps/a.txt", "qel file format v14\n");
+  ToolResult result = run_tool({"inspect", "--compact", (scratch / "maps").string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::vector<Json> documents = parse_documents(result.out);
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents[0]["file"], (scratch / "maps/deeper/b.qel").string());
+  result = run_tool({"inspect", "--compact", "--extension", ".txt", (scratch / "maps").string()});
+  ASSERT_EQ(parse_documents(result.out).size(), 1u);
+  EXPECT_EQ(parse_documents(result.out)[0]["file"], (scratch / "maps/a.txt").string());
+}
+
 TEST_F(VeskInspect, OneDocumentPerFileInTheOrderGiven) {
   std::string first = fixture("rejections.qel").string(), second = fixture("full_v14.qel").string();
   ToolResult result = run_tool({"inspect", "--compact", first, second});
@@ -123,7 +180,12 @@ std::string dense_beatmap(int version, const char *line_end, int sliders, int it
     for (int k = 0; k < items; ++k) {
       if (version >= 128 && k % 2 == 1)
         text += std::string("|") + letters[k % 4];
-      text += "|" + std::to_string(k) + ":" + std::to_string(i);
+      // Appended piece by piece: GCC 12 at -O3 misreads `"|" + std::string` as an overlapping
+      // copy.
+      text += '|';
+      text += std::to_string(k);
+      text += ':';
+      text += std::to_string(i);
     }
     text += ",1,100";
     text += line_end;

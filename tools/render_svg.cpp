@@ -1,0 +1,105 @@
+#include "render_svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "utf8_text.h"
+
+namespace vesk::tool {
+
+std::string svg_number(double value) {
+  if (!std::isfinite(value))
+    value = 0;
+  value = std::clamp(value, -svg_number_limit, svg_number_limit);
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string number = text;
+  while (number.back() == '0')
+    number.pop_back();
+  if (number.back() == '.')
+    number.pop_back();
+  return number == "-0" ? "0" : number;
+}
+
+namespace {
+
+void append_escaped(std::string &out, char byte) {
+  switch (byte) {
+  case '&':
+    out += "&amp;";
+    return;
+  case '<':
+    out += "&lt;";
+    return;
+  case '>':
+    out += "&gt;";
+    return;
+  case '"':
+    out += "&quot;";
+    return;
+  case '\'':
+    out += "&apos;";
+    return;
+  default:
+    break;
+  }
+  auto code = static_cast<unsigned char>(byte);
+  if (code < 0x20 && code != '\t')
+    out += "\xEF\xBF\xBD"; // U+FFFD: XML 1.0 has no way to write these bytes
+  else
+    out += byte;
+}
+
+bool starts_code_point(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+} // namespace
+
+std::string svg_text(std::string_view bytes, std::size_t max_characters) {
+  std::string valid = to_valid_utf8(bytes);
+  std::string out;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    if (starts_code_point(valid[i]) && ++characters > max_characters) {
+      out += "\xE2\x80\xA6"; // U+2026, the ellipsis
+      break;
+    }
+    append_escaped(out, valid[i]);
+  }
+  return out;
+}
+
+std::string label_number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
+std::string time_text(double milliseconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12g", milliseconds);
+  return text;
+}
+
+std::string svg_colour(std::uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFFu));
+  return text;
+}
+
+std::string clock_time(double milliseconds) {
+  if (!std::isfinite(milliseconds))
+    return "?";
+  double seconds = std::floor(std::fabs(milliseconds) / 1000);
+  auto whole = static_cast<long long>(seconds);
+  char text[48];
+  const char *sign = milliseconds < 0 ? "-" : "";
+  if (whole >= 3600)
+    std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", sign, whole / 3600, whole / 60 % 60,
+                  whole % 60);
+  else
+    std::snprintf(text, sizeof text, "%s%lld:%02lld", sign, whole / 60, whole % 60);
+  return text;
+}
+
+} // namespace vesk::tool
