@@ -1,7 +1,8 @@
 // Throughput of parse_beatmap over a generated corpus, against two yardsticks measured in the
 // same run: a floor that only counts line feeds with memchr over the same buffers, and a DOM
-// parse of the same records written as JSON. Both builds of the engine are measured, the one
-// with its vector fast paths (vesk::fast) and the one with plain readers only (vesk::plain).
+// parse of the same records written as JSON. Every implementation of the engine that the
+// processor runs is measured: parse/avx2/... (vector fast paths) and parse/generic/... (plain
+// readers only, any processor).
 //
 // Environment: VESK_CORPUS_MB (default 50) and VESK_CORPUS_SEED (default 1) choose the corpus.
 // The derived columns (ns_per_line, x_floor: time per line over the floor's, ns_per_record) and
@@ -21,18 +22,17 @@
 #include <vector>
 
 #include "corpus_generator.h"
+#include "implementation.h"
 #include "vesk/engine.h"
-
-namespace vesk::fast {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
-namespace vesk::plain {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
 
 namespace {
 
 using ParseFunction = void (*)(const char *, std::uint64_t, BeatmapRecord *, std::uint64_t);
+
+// The implementations come fastest first.
+const vesk::Implementation &fastest_implementation() {
+  return *vesk::available_implementations().front();
+}
 
 // Host arrays large enough for any file of the corpus, shared by all parses (one at a time).
 class Host {
@@ -177,7 +177,7 @@ void parse_corpus(benchmark::State &state, ParseFunction parse, std::uint64_t ma
     }
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * selection->bytes));
-  // Share of hit-object lines that the vector fast path read, over all files (untimed).
+  // Share of hit-object lines that the fast path read, over all files (untimed).
   std::uint64_t fast = 0, all = 0;
   for (std::size_t index : selection->files) {
     const std::string &file = c.files[index];
@@ -308,19 +308,23 @@ public:
       auto it = ns_per_iteration.find(name);
       return it == ns_per_iteration.end() ? 0.0 : it->second;
     };
-    double floor = get("floor/count_line_feeds"), fast_all = get("parse/fast/all"),
-           plain_all = get("parse/plain/all"), fast_hits = get("parse/fast/HitObjects"),
-           plain_hits = get("parse/plain/HitObjects");
+    const std::string fastest = std::string("parse/") + fastest_implementation().name;
+    double floor = get("floor/count_line_feeds"), fast_all = get((fastest + "/all").c_str()),
+           plain_all = get("parse/generic/all"), fast_hits = get((fastest + "/HitObjects").c_str()),
+           plain_hits = get("parse/generic/HitObjects");
     if (floor <= 0 || fast_all <= 0)
       return;
     auto mbps = [&](double ns) { return double(c.all.bytes) / ns * 1e3; };
     std::printf("%-34s %9.0f MB/s  %6.2f ns/line\n", "line-feed floor (memchr)", mbps(floor),
                 floor / double(c.all.lines));
-    std::printf("%-34s %9.0f MB/s  %6.2f ns/line\n", "parse, fast paths", mbps(fast_all),
+    std::printf("%-34s %9.0f MB/s  %6.2f ns/line\n", (fastest + " engine").c_str(), mbps(fast_all),
                 fast_all / double(c.all.lines));
-    if (plain_all > 0)
-      std::printf("%-34s %9.0f MB/s  %6.2f ns/line\n", "parse, plain readers", mbps(plain_all),
+    if (plain_all > 0 && plain_all != fast_all) {
+      std::printf("%-34s %9.0f MB/s  %6.2f ns/line\n", "parse/generic engine", mbps(plain_all),
                   plain_all / double(c.all.lines));
+      std::printf("%-34s %9.2f of the %s engine's speed\n", "generic engine, full parse",
+                  fast_all / plain_all, fastest_implementation().name);
+    }
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     double x_floor = fast_all / floor;
     std::printf(
@@ -328,14 +332,16 @@ public:
         x_floor, verdict(x_floor <= 3));
     // Both sides read the same records, so the ratio of times is the ratio per record.
     struct Pair {
-      const char *what, *vesk, *json;
+      const char *what;
+      std::string vesk;
+      const char *json;
       const Selection *selection;
     };
     for (Pair pair :
-         {Pair{"per record vs DOM JSON parse", "parse/fast/no_storyboard_maps",
+         {Pair{"per record vs DOM JSON parse", fastest + "/no_storyboard_maps",
                "simdjson_dom/no_storyboard_maps", &c.without_storyboards},
-          Pair{"  (whole corpus, storyboards in)", "parse/fast/all", "simdjson_dom/all", &c.all}}) {
-      double ours = get(pair.vesk), theirs = get(pair.json);
+          Pair{"  (whole corpus, storyboards in)", fastest + "/all", "simdjson_dom/all", &c.all}}) {
+      double ours = get(pair.vesk.c_str()), theirs = get(pair.json);
       if (ours <= 0 || theirs <= 0)
         continue;
       double records = double(pair.selection->records);
@@ -343,9 +349,9 @@ public:
                   pair.what, theirs / ours, verdict(theirs / ours >= 3), ours / records,
                   theirs / records);
     }
-    if (fast_hits > 0 && plain_hits > 0) {
+    if (fast_hits > 0 && plain_hits > 0 && plain_hits != fast_hits) {
       double speedup = plain_hits / fast_hits;
-      std::printf("  fast vs plain, [HitObjects]      %6.2fx          (at least 2.5x) %s\n",
+      std::printf("  avx2 vs generic, [HitObjects]    %6.2fx          (at least 2.5x) %s\n",
                   speedup, verdict(speedup >= 2.5));
     }
     markdown_tables(floor);
@@ -384,30 +390,30 @@ void register_benchmarks() {
       ->Unit(benchmark::kMillisecond);
   workloads["floor/count_line_feeds"] = lines_only;
   corpus_rows.push_back("floor/count_line_feeds");
-  struct Variant {
-    const char *name;
-    ParseFunction parse;
-  };
-  for (Variant variant : {Variant{"fast", &vesk::fast::parse_beatmap},
-                          Variant{"plain", &vesk::plain::parse_beatmap}}) {
-    std::string all = std::string("parse/") + variant.name + "/all";
-    benchmark::RegisterBenchmark(all.c_str(), parse_corpus, variant.parse, VESK_SECTION_ALL, &c.all)
+  for (const vesk::Implementation *variant : vesk::available_implementations()) {
+    std::string all = std::string("parse/") + variant->name + "/all";
+    benchmark::RegisterBenchmark(all.c_str(), parse_corpus, variant->parse_beatmap,
+                                 VESK_SECTION_ALL, &c.all)
         ->Unit(benchmark::kMillisecond);
     workloads[all] = whole;
     corpus_rows.push_back(all);
     for (const SectionBit &section : sections) {
-      std::string name = std::string("parse/") + variant.name + "/" + section.name;
-      benchmark::RegisterBenchmark(name.c_str(), parse_corpus, variant.parse, section.mask, &c.all)
+      std::string name = std::string("parse/") + variant->name + "/" + section.name;
+      benchmark::RegisterBenchmark(name.c_str(), parse_corpus, variant->parse_beatmap, section.mask,
+                                   &c.all)
           ->Unit(benchmark::kMillisecond);
       workloads[name] = lines_only;
       corpus_rows.push_back(name);
     }
   }
-  benchmark::RegisterBenchmark("parse/fast/no_storyboard_maps", parse_corpus,
-                               &vesk::fast::parse_beatmap, VESK_SECTION_ALL, &c.without_storyboards)
+  std::string no_storyboard_maps =
+      std::string("parse/") + fastest_implementation().name + "/no_storyboard_maps";
+  benchmark::RegisterBenchmark(no_storyboard_maps.c_str(), parse_corpus,
+                               fastest_implementation().parse_beatmap, VESK_SECTION_ALL,
+                               &c.without_storyboards)
       ->Unit(benchmark::kMillisecond);
-  workloads["parse/fast/no_storyboard_maps"] = no_storyboards;
-  corpus_rows.push_back("parse/fast/no_storyboard_maps");
+  workloads[no_storyboard_maps] = no_storyboards;
+  corpus_rows.push_back(no_storyboard_maps);
   benchmark::RegisterBenchmark("simdjson_dom/all", parse_json, &c.all)
       ->Unit(benchmark::kMillisecond);
   workloads["simdjson_dom/all"] = whole;
@@ -418,11 +424,10 @@ void register_benchmarks() {
   workloads["simdjson_dom/no_storyboard_maps"] = no_storyboards;
   corpus_rows.push_back("simdjson_dom/no_storyboard_maps");
   for (const Adversary &adversary : adversaries) {
-    for (Variant variant : {Variant{"fast", &vesk::fast::parse_beatmap},
-                            Variant{"plain", &vesk::plain::parse_beatmap}}) {
-      std::string name = std::string("adversarial/") + adversary.name + "/" + variant.name;
-      auto *b =
-          benchmark::RegisterBenchmark(name.c_str(), parse_adversary, &adversary, variant.parse);
+    for (const vesk::Implementation *variant : vesk::available_implementations()) {
+      std::string name = std::string("adversarial/") + adversary.name + "/" + variant->name;
+      auto *b = benchmark::RegisterBenchmark(name.c_str(), parse_adversary, &adversary,
+                                             variant->parse_beatmap);
       for (std::int64_t size : adversary.sizes) {
         b->Arg(size);
         adversary_rows.push_back(name + "/" + std::to_string(size));

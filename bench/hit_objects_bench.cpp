@@ -1,5 +1,6 @@
-// Speed of the [HitObjects] readers on a generated section of a typical modern file: the whole
-// section through both builds, and the two vector fast paths on their own.
+// Speed of the [HitObjects] readers on a generated section of a typical modern file, for every
+// implementation the processor runs: the whole section, the fast path of the leading fields on
+// its own, and the vector point reader on its own (where there is one).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,21 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/driver_state.h"
-#include "hitobjects/fast_path.h"
-#include "hitobjects/hit_objects.h"
-#include "hitobjects/point_reader.h"
+#include "implementation.h"
 #include "vesk/engine.h"
-
-// The build without fast paths; its types have the same layout as this variant's.
-namespace vesk::plain {
-struct HitObjectScanConstants;
-struct HitObjectCounts;
-const char *parse_hit_objects_section(BeatmapRecord &record, HitObjectCounts &counts,
-                                      const char *begin, const char *end,
-                                      const HitObjectScanConstants &constants,
-                                      std::int32_t time_offset);
-} // namespace vesk::plain
 
 namespace {
 
@@ -72,13 +60,13 @@ const std::string &section_text() {
   return text;
 }
 
-struct Line {
+struct SectionLine {
   const char *start;
   std::size_t length;
 };
 
-std::vector<Line> split_lines(const std::string &text) {
-  std::vector<Line> lines;
+std::vector<SectionLine> split_lines(const std::string &text) {
+  std::vector<SectionLine> lines;
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t stop = text.find('\r', at);
@@ -106,24 +94,16 @@ struct Arrays {
   }
 };
 
-template <bool fast> void section(benchmark::State &state) {
+void section(benchmark::State &state, const vesk::Implementation *impl) {
   const std::string &text = section_text();
-  vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
   Arrays arrays;
   std::size_t lines = split_lines(text).size();
   BeatmapRecord record{};
   for (auto _ : state) {
     record = arrays.record();
-    vesk::HitObjectCounts counts;
-    const char *stop;
-    if constexpr (fast)
-      stop = vesk::fast::parse_hit_objects_section(record, counts, text.data(),
-                                                   text.data() + text.size(), constants, 0);
-    else
-      stop = vesk::plain::parse_hit_objects_section(
-          record, reinterpret_cast<vesk::plain::HitObjectCounts &>(counts), text.data(),
-          text.data() + text.size(),
-          reinterpret_cast<const vesk::plain::HitObjectScanConstants &>(constants), 0);
+    vesk::HitObjectCounts counts{};
+    const char *stop =
+        impl->parse_hit_objects_section(record, counts, text.data(), text.data() + text.size(), 0);
     benchmark::DoNotOptimize(stop);
     benchmark::ClobberMemory();
   }
@@ -136,23 +116,17 @@ template <bool fast> void section(benchmark::State &state) {
   state.counters["rejected"] = record.invalid_value_count;
 }
 
-void BM_SectionFast(benchmark::State &state) { section<true>(state); }
-void BM_SectionPlain(benchmark::State &state) { section<false>(state); }
-BENCHMARK(BM_SectionFast)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SectionPlain)->Unit(benchmark::kMicrosecond);
-
 // The five leading fields of every line through the fast path alone.
-void BM_FastPathAlone(benchmark::State &state) {
+void fast_path_alone(benchmark::State &state, const vesk::Implementation *impl) {
   const std::string &text = section_text();
-  std::vector<Line> lines = split_lines(text);
-  vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
+  std::vector<SectionLine> lines = split_lines(text);
   const char *end = text.data() + text.size();
   std::size_t taken = 0;
   for (auto _ : state) {
     taken = 0;
-    for (const Line &line : lines) {
+    for (const SectionLine &line : lines) {
       vesk::FastHitObject out;
-      bool ok = vesk::try_fast_hit_object(line.start, line.length, end, constants, out);
+      bool ok = impl->try_fast_hit_object(line.start, line.length, end, out);
       benchmark::DoNotOptimize(out);
       taken += ok;
     }
@@ -163,28 +137,26 @@ void BM_FastPathAlone(benchmark::State &state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["fast_share"] = static_cast<double>(taken) / static_cast<double>(lines.size());
 }
-BENCHMARK(BM_FastPathAlone)->Unit(benchmark::kMicrosecond);
 
 // Every path of the section read by the vector point reader, step after step.
-void BM_PointReader(benchmark::State &state) {
+void point_reader(benchmark::State &state, const vesk::Implementation *impl) {
   const std::string &text = section_text();
-  std::vector<Line> lines = split_lines(text);
+  std::vector<SectionLine> lines = split_lines(text);
   std::vector<std::pair<const char *, const char *>> paths; // first '|', line end
-  for (const Line &line : lines) {
+  for (const SectionLine &line : lines) {
     std::string_view view(line.start, line.length);
     std::size_t bar = view.find('|');
     std::size_t letter = view.find_first_of("BLP");
     if (bar != std::string_view::npos && letter != std::string_view::npos && bar == letter + 1)
       paths.emplace_back(line.start + bar, line.start + line.length);
   }
-  vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
   const char *end = text.data() + text.size();
   std::size_t points = 0;
   for (auto _ : state) {
     points = 0;
     for (auto [bar, line_end] : paths) {
       while (*bar == '|') {
-        vesk::VectorPoints step = vesk::read_points_vector(bar, line_end, end, constants);
+        vesk::VectorPoints step = impl->read_points_vector(bar, line_end, end);
         if (step.count == 0)
           break;
         benchmark::DoNotOptimize(step);
@@ -197,8 +169,24 @@ void BM_PointReader(benchmark::State &state) {
       benchmark::Counter(static_cast<double>(state.iterations() * points),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PointReader)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  for (const vesk::Implementation *impl : vesk::available_implementations()) {
+    std::string name = impl->name;
+    benchmark::RegisterBenchmark(("section/" + name).c_str(), section, impl)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("fast_path_alone/" + name).c_str(), fast_path_alone, impl)
+        ->Unit(benchmark::kMicrosecond);
+    if (impl->has_vector_readers)
+      benchmark::RegisterBenchmark(("point_reader/" + name).c_str(), point_reader, impl)
+          ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

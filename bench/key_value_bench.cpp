@@ -1,15 +1,12 @@
-// The four key/value sections of a typical file, read through the driver by both builds.
+// The four key/value sections of a typical file, read through the driver by every
+// implementation the processor runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "engine/driver.h"
-
-namespace vesk::VESK_TWIN_VARIANT {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
+#include "implementation.h"
 
 namespace {
 
@@ -52,28 +49,28 @@ const std::string settings = "qel file format v14\n\n"
 constexpr std::uint64_t key_value_sections =
     VESK_SECTION_GENERAL | VESK_SECTION_EDITOR | VESK_SECTION_METADATA | VESK_SECTION_DIFFICULTY;
 
-void read_settings(benchmark::State &state,
-                   void (*parse)(const char *, std::uint64_t, BeatmapRecord *, std::uint64_t)) {
+void read_settings(benchmark::State &state, const vesk::Implementation *impl) {
   double presets[8];
   BeatmapRecord record;
   for (auto _ : state) {
     std::memset(&record, 0, sizeof record);
     record.velocity_presets = {presets, 8};
-    parse(settings.data(), settings.size(), &record, key_value_sections);
+    impl->parse_beatmap(settings.data(), settings.size(), &record, key_value_sections);
     benchmark::DoNotOptimize(record);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * settings.size()));
 }
 
-void BM_KeyValueSectionsFast(benchmark::State &state) {
-  read_settings(state, &vesk::fast::parse_beatmap);
-}
-void BM_KeyValueSectionsPlain(benchmark::State &state) {
-  read_settings(state, &vesk::plain::parse_beatmap);
-}
-BENCHMARK(BM_KeyValueSectionsFast);
-BENCHMARK(BM_KeyValueSectionsPlain);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  for (const vesk::Implementation *impl : vesk::available_implementations())
+    benchmark::RegisterBenchmark((std::string("key_value_sections/") + impl->name).c_str(),
+                                 read_settings, impl);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -8,12 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "number/real_fields.h"
-
-// The build without fast paths, linked beside the primary one.
-namespace vesk::plain {
-const char *scan_double(const char *start, const char *end, double &out);
-} // namespace vesk::plain
+#include "implementation.h"
 
 namespace {
 
@@ -32,19 +27,27 @@ template <class Parse> void scan_texts(benchmark::State &state, Parse parse) {
   state.SetLabel(text);
 }
 
-double vesk_scan_double(const char *begin, const char *end) {
-  double value;
-  return vesk::fast::scan_double(begin, end, value) == begin ? -1 : value;
-}
-
-double vesk_plain_scan_double(const char *begin, const char *end) {
-  double value;
-  return vesk::plain::scan_double(begin, end, value) == begin ? -1 : value;
-}
-
-float vesk_scan_float_bounded(const char *begin, const char *end) {
-  float value;
-  return vesk::fast::scan_float_bounded(begin, end, value, 131072.0f) == begin ? -1 : value;
+// The scanners of every implementation, registered by main.
+void register_vesk_scanners(const vesk::Implementation *impl) {
+  std::string name = impl->name;
+  benchmark::RegisterBenchmark(("scan_texts/vesk_scan_double/" + name).c_str(),
+                               [impl](benchmark::State &state) {
+                                 scan_texts(state, [impl](const char *begin, const char *end) {
+                                   double value;
+                                   return impl->scan_double(begin, end, value) == begin ? -1
+                                                                                        : value;
+                                 });
+                               })
+      ->DenseRange(0, field_text_count - 1);
+  benchmark::RegisterBenchmark(
+      ("scan_texts/vesk_scan_float_bounded/" + name).c_str(),
+      [impl](benchmark::State &state) {
+        scan_texts(state, [impl](const char *begin, const char *end) {
+          float value;
+          return impl->scan_float_bounded(begin, end, value, 131072.0f) == begin ? -1 : value;
+        });
+      })
+      ->DenseRange(0, field_text_count - 1);
 }
 
 template <class T> T fast_float_from_chars(const char *begin, const char *end) {
@@ -67,16 +70,10 @@ double c_strtod(const char *begin, const char *) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(scan_texts, vesk_scan_double, vesk_scan_double)
-    ->DenseRange(0, field_text_count - 1);
-BENCHMARK_CAPTURE(scan_texts, vesk_plain_scan_double, vesk_plain_scan_double)
-    ->DenseRange(0, field_text_count - 1);
 BENCHMARK_CAPTURE(scan_texts, fast_float_double, fast_float_from_chars<double>)
     ->DenseRange(0, field_text_count - 1);
 BENCHMARK_CAPTURE(scan_texts, fast_float_double_out_of_line,
                   fast_float_from_chars_out_of_line<double>)
-    ->DenseRange(0, field_text_count - 1);
-BENCHMARK_CAPTURE(scan_texts, vesk_scan_float_bounded, vesk_scan_float_bounded)
     ->DenseRange(0, field_text_count - 1);
 BENCHMARK_CAPTURE(scan_texts, fast_float_float, fast_float_from_chars<float>)
     ->DenseRange(0, field_text_count - 1);
@@ -85,4 +82,13 @@ BENCHMARK_CAPTURE(scan_texts, fast_float_float_out_of_line,
     ->DenseRange(0, field_text_count - 1);
 BENCHMARK_CAPTURE(scan_texts, strtod, c_strtod)->DenseRange(0, field_text_count - 1);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  for (const vesk::Implementation *impl : vesk::available_implementations())
+    register_vesk_scanners(impl);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,6 +1,7 @@
 // Throughput of a [TimingPoints] section as an editor writes it: a few uninherited points with
-// long repeating beat lengths and many inherited ones, through the fast build (vector reader
-// first) and the plain build (general reader alone).
+// long repeating beat lengths and many inherited ones, through every implementation the
+// processor runs (the AVX2 one tries its vector reader first; the generic one reads with the
+// general reader alone).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,15 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sections/line_window.h"
-#include "sections/timing_point_fast_path.h"
-#include "sections/timing_points.h"
-
-namespace vesk::plain {
-const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &timing_point_count,
-                                        const char *begin, const char *end,
-                                        std::int32_t time_offset);
-} // namespace vesk::plain
+#include "implementation.h"
 
 namespace {
 
@@ -59,21 +52,27 @@ const Section &section() {
   return generated;
 }
 
-// Share of the section's lines that the vector reader takes.
-double fast_path_share(const Section &s) {
+// Share of the section's lines that the vector reader takes (untimed; the masks are made byte by
+// byte, the lines are CRLF-terminated and shorter than 64 bytes).
+double fast_path_share(const vesk::Implementation &impl, const Section &s) {
   const char *pos = s.text.data(), *end = pos + s.text.size();
   std::size_t taken = 0;
   while (pos < end) {
-    vesk::WindowLine line = vesk::load_window_line(pos, end);
+    std::size_t length = s.text.find('\r', static_cast<std::size_t>(pos - s.text.data())) -
+                         static_cast<std::size_t>(pos - s.text.data());
+    std::uint64_t commas = 0, non_digits = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      commas |= std::uint64_t{pos[i] == ','} << i;
+      non_digits |= std::uint64_t{pos[i] < '0' || pos[i] > '9'} << i;
+    }
     TimingPoint point;
-    taken += vesk::try_fast_timing_point(pos, line.line.length, line.commas, line.non_digits, 0,
-                                         end, point);
-    pos = line.line.next;
+    taken += impl.try_fast_timing_point(pos, length, commas, non_digits, 0, end, point);
+    pos += length + 2;
   }
   return static_cast<double>(taken) / static_cast<double>(s.lines);
 }
 
-template <bool fast> void parse_section(benchmark::State &state) {
+void parse_section(benchmark::State &state, const vesk::Implementation *impl) {
   const Section &s = section();
   std::vector<TimingPoint> points(s.lines);
   for (auto _ : state) {
@@ -81,10 +80,7 @@ template <bool fast> void parse_section(benchmark::State &state) {
     record.timing_points = {points.data(), points.size()};
     std::uint64_t count = 0;
     const char *begin = s.text.data(), *end = begin + s.text.size();
-    if constexpr (fast)
-      vesk::fast::parse_timing_points_section(record, count, begin, end, 0);
-    else
-      vesk::plain::parse_timing_points_section(record, count, begin, end, 0);
+    impl->parse_timing_points_section(record, count, begin, end, 0);
     benchmark::DoNotOptimize(count);
     benchmark::DoNotOptimize(points.data());
     if (count != s.lines)
@@ -92,16 +88,19 @@ template <bool fast> void parse_section(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.text.size()));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * s.lines));
-  if constexpr (fast)
-    state.counters["fast_path_share"] = fast_path_share(s);
+  state.counters["fast_path_share"] = fast_path_share(*impl, s);
 }
-
-void BM_timing_points_fast(benchmark::State &state) { parse_section<true>(state); }
-void BM_timing_points_plain(benchmark::State &state) { parse_section<false>(state); }
-
-BENCHMARK(BM_timing_points_fast);
-BENCHMARK(BM_timing_points_plain);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  for (const vesk::Implementation *impl : vesk::available_implementations())
+    benchmark::RegisterBenchmark((std::string("timing_points/") + impl->name).c_str(),
+                                 parse_section, impl);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

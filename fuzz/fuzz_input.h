@@ -15,15 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "implementation.h"
 #include "support/parse_target.h"
 #include "vesk/engine.h"
-
-namespace vesk::fast {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
-namespace vesk::plain {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
 
 namespace vesk::fuzz {
 

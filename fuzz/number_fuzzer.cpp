@@ -1,5 +1,5 @@
-// The scalar field parsers of both builds against a reference written from their rules (digit
-// rule, range rule, white space, signs) on top of fast_float, and every accepted real number
+// The scalar field parsers of every implementation against a reference written from their rules
+// (digit rule, range rule, white space, signs) on top of fast_float, and every accepted real number
 // against the C library's strtod or strtof: the same value, bit for bit.
 //
 // Input: byte 0 chooses the bound of scan_float_bounded, the rest is the field text, placed so
@@ -15,22 +15,6 @@
 #include <fast_float/fast_float.h>
 
 #include "fuzz_input.h"
-
-#define VESK_DECLARE_NUMBER_PARSERS(variant)                                                       \
-  namespace vesk::variant {                                                                        \
-  bool parse_int32_field(TextSpan value, std::int32_t &out);                                       \
-  const char *scan_int_prefix(const char *start, const char *end, std::int64_t &out);              \
-  void parse_uint_field(const char *start, const char *end, std::int64_t &slot);                   \
-  const char *scan_double(const char *start, const char *end, double &out);                        \
-  const char *scan_float_bounded(const char *start, const char *end, float &out, float bound);     \
-  const char *scan_double_bounded(const char *start, const char *end, double &out, double bound);  \
-  const char *scan_double_or_nan(const char *start, const char *end, double &out);                 \
-  bool parse_double_field(TextSpan value, double &out);                                            \
-  bool parse_float_field(TextSpan value, float &out);                                              \
-  }
-VESK_DECLARE_NUMBER_PARSERS(fast)
-VESK_DECLARE_NUMBER_PARSERS(plain)
-#undef VESK_DECLARE_NUMBER_PARSERS
 
 namespace {
 
@@ -220,29 +204,7 @@ void check_against_libc(const char *variant, const char *parser, const char *sta
     fail(variant, parser, "value differs from strtod/strtof");
 }
 
-struct Parsers {
-  const char *name;
-  decltype(&vesk::fast::parse_int32_field) parse_int32_field;
-  decltype(&vesk::fast::scan_int_prefix) scan_int_prefix;
-  decltype(&vesk::fast::parse_uint_field) parse_uint_field;
-  decltype(&vesk::fast::scan_double) scan_double;
-  decltype(&vesk::fast::scan_float_bounded) scan_float_bounded;
-  decltype(&vesk::fast::scan_double_bounded) scan_double_bounded;
-  decltype(&vesk::fast::scan_double_or_nan) scan_double_or_nan;
-  decltype(&vesk::fast::parse_double_field) parse_double_field;
-  decltype(&vesk::fast::parse_float_field) parse_float_field;
-};
-
-#define VESK_PARSERS(variant)                                                                      \
-  Parsers {                                                                                        \
-#variant, &vesk::variant::parse_int32_field, &vesk::variant::scan_int_prefix,                  \
-        &vesk::variant::parse_uint_field, &vesk::variant::scan_double,                             \
-        &vesk::variant::scan_float_bounded, &vesk::variant::scan_double_bounded,                   \
-        &vesk::variant::scan_double_or_nan, &vesk::variant::parse_double_field,                    \
-        &vesk::variant::parse_float_field                                                          \
-  }
-const Parsers variants[] = {VESK_PARSERS(fast), VESK_PARSERS(plain)};
-#undef VESK_PARSERS
+using Parsers = vesk::Implementation;
 
 constexpr float float_bounds[] = {131072.0f, 2147483648.0f, 1.0f, 0.0f};
 
@@ -327,7 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   float bound = float_bounds[data[0] % (sizeof float_bounds / sizeof float_bounds[0])];
   std::string_view text(reinterpret_cast<const char *>(data) + 1, size - 1);
   const char *start = arena.place(text);
-  for (const Parsers &v : variants)
-    check_variant(v, start, start + text.size(), bound);
+  for (const Parsers *v : vesk::available_implementations())
+    check_variant(*v, start, start + text.size(), bound);
   return 0;
 }

@@ -1,30 +1,30 @@
-// Build-wide switches of the engine's internals.
+// Which implementation a translation unit of the engine belongs to. The build compiles the
+// engine's sources once per implementation, each into its own namespace (vesk::avx2,
+// vesk::generic), so that every implementation can be linked beside the others:
+//   VESK_IMPLEMENTATION  the namespace of every internal function
+//   VESK_HAS_AVX2        1 when the vector paths are compiled in (AVX2, BMI1, BMI2, POPCNT), 0 for
+//                        the generic implementation, which includes no intrinsic header at all
+// Types that no instruction set changes may live in plain namespace vesk; functions never do, so
+// that no inline function is ever compiled with two instruction sets under one name.
 #pragma once
 
-// VESK_FAST_PATHS=0 builds the same library with every vector fast path turned off (line and
-// separator searches included), so that only the plain readers run. The two builds live in
-// different inline namespaces so that tests and fuzzers can link both and compare them.
-#ifndef VESK_FAST_PATHS
-#define VESK_FAST_PATHS 1
+#if !defined(VESK_IMPLEMENTATION) || !defined(VESK_HAS_AVX2)
+#error "the engine's sources are built through a vesk_engine_core_<implementation> target"
 #endif
 
-#if VESK_FAST_PATHS
-#define VESK_VARIANT fast
-#else
-#define VESK_VARIANT plain
-#endif
-
-// The other build's namespace, for tests and benchmarks that link both builds.
-#if VESK_FAST_PATHS
-#define VESK_TWIN_VARIANT plain
-#else
-#define VESK_TWIN_VARIANT fast
+#if VESK_HAS_AVX2 &&                                                                               \
+    !(defined(__AVX2__) && defined(__BMI__) && defined(__BMI2__) && defined(__POPCNT__))
+#error "the AVX2 implementation needs -mavx2 -mbmi -mbmi2 -mpopcnt"
 #endif
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
-inline constexpr bool fast_paths_enabled = VESK_FAST_PATHS != 0;
+// The AVX2 implementation takes every fast path, the word-at-a-time ones as well as the vector
+// ones; the generic one reads with the plain readers only, so that each checks the other. The
+// one exception is the hit-object line shape, which decides the fast-path counter: the generic
+// implementation decides it with the same rule (hitobjects/fast_path.h).
+inline constexpr bool takes_fast_paths = VESK_HAS_AVX2 != 0;
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -60,12 +60,14 @@ struct Style {
 std::string point_list(const VeskSliderPath &path) {
   std::uint32_t stride = (path.point_count + max_body_points - 1) / max_body_points;
   std::string d = "M";
+  // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict on " " + std::string.
+  auto append_point = [&d](const VeskPoint &point) {
+    d.append(" ").append(svg_number(point.x)).append(" ").append(svg_number(point.y));
+  };
   for (std::uint32_t i = 0; i < path.point_count; i += stride)
-    d += " " + svg_number(path.points[i].x) + " " + svg_number(path.points[i].y);
-  if ((path.point_count - 1) % stride != 0) {
-    const VeskPoint &last = path.points[path.point_count - 1];
-    d += " " + svg_number(last.x) + " " + svg_number(last.y);
-  }
+    append_point(path.points[i]);
+  if ((path.point_count - 1) % stride != 0)
+    append_point(path.points[path.point_count - 1]);
   return d;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the library and the tool into a temporary prefix, builds the example host against the
-# installed package alone (CMake package and pkg-config), and runs both on the bundled example.
+# Installs the engines and the tool into a temporary prefix, builds the example host against the
+# installed package alone (CMake package and pkg-config, default and generic engine), and runs
+# them on the bundled example.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -12,7 +13,7 @@ sample=examples/sample.qel
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_WERROR=ON \
   -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vesk_engine_avx2 vesk
+cmake --build "$build" -j"$(nproc)" --target vesk_engine_avx2 vesk_engine_generic vesk
 cmake --install "$build" --prefix "$prefix"
 
 echo "-- example host through find_package(vesk_engine)"
@@ -29,6 +30,13 @@ cc -std=c11 -Wall -Wextra -Werror examples/embed/host.c $(pkg-config --cflags --
 LD_LIBRARY_PATH="$(pkg-config --variable=libdir vesk_engine)" "$work/pc_host" "$sample" \
   >"$work/pc.out"
 cmp "$work/cmake.out" "$work/pc.out"
+
+echo "-- both engines installed, each with its pkg-config file"
+for engine in avx2 generic; do
+  test -e "$(pkg-config --variable=libdir vesk_engine)/libvesk_engine_$engine.so.2"
+  pkg-config --exists "vesk_engine_$engine"
+done
+grep -q 'vesk_engine_generic_LIBRARY' "$(find "$prefix" -name vesk_engine-config.cmake)"
 
 echo "-- installed tool, moved away from its build tree"
 mv "$prefix" "$work/moved"

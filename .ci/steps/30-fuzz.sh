@@ -42,6 +42,6 @@ run() {
 }
 
 run parse_beatmap_fuzzer beatmap -max_len=16384 -dict=fuzz/beatmap.dict
-run fast_plain_fuzzer beatmap -max_len=16384 -dict=fuzz/beatmap.dict
+run engines_differential_fuzzer beatmap -max_len=16384 -dict=fuzz/beatmap.dict
 run number_fuzzer number -max_len=256
 echo "fuzzing found nothing"

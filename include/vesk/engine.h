@@ -1,9 +1,21 @@
 /*
  * vesk engine: a beatmap parser in one call.
  *
- * A host loads libvesk_engine_avx2.so (only on an x86-64 processor with AVX2, BMI1, BMI2 and
- * POPCNT), calls vesk_engine_v2() once to get the engine descriptor, and then calls the
- * descriptor's parse entry once per file:
+ * The engine comes as two libraries with the same interface:
+ *   - libvesk_engine_avx2.so, x86-64 only, runs only on a processor with AVX2, BMI1, BMI2 and
+ *     POPCNT (the host checks, for instance with __builtin_cpu_supports, before loading it);
+ *   - libvesk_engine_generic.so runs on any processor of its architecture (x86-64 baseline,
+ *     aarch64) and holds no vector instruction.
+ * Both export only vesk_engine_v2 and hand out the same descriptor (same abi_version). For every
+ * input, mask, preset and capacity they write byte-identical records and arrays, the four
+ * counters included: a hit-object line counts as read by the fast path in both exactly when its
+ * bytes have the fast path's shape (x, y and type of 1 to 3 ASCII digits, a time of 1 to 10
+ * digits of at most 2147483647 and a hit sound of 1 or 2 digits, separated by commas and followed
+ * by the line end or a comma), whatever the line's verdict. A host may therefore switch engines,
+ * or choose one per processor at run time, without any visible difference.
+ *
+ * A host loads one engine library, calls vesk_engine_v2() once to get the engine descriptor, and
+ * then calls the descriptor's parse entry once per file:
  *
  *     const EngineDescriptor* engine = vesk_engine_v2();
  *     engine->parse_beatmap(data, len, &record, VESK_SECTION_ALL);
@@ -205,8 +217,8 @@ typedef struct BeatmapRecord {
   ArraySlot slider_points;            /* PathPoint */
   ArraySlot velocity_presets;         /* double; 0.75, 1, 1.5 by default (needs a capacity of 3) */
   uint8_t reserved[48];               /* never read or written by the library */
-  int32_t fast_path_hit_object_count; /* hit-object lines read by the vector fast path */
-  int32_t slow_path_hit_object_count; /* hit-object lines read by the general reader */
+  int32_t fast_path_hit_object_count; /* hit-object lines of the fast path's shape */
+  int32_t slow_path_hit_object_count; /* other hit-object lines read by the general reader */
   int32_t invalid_value_count; /* rejected values and lines, and lines that found an array full */
   int32_t ignored_event_count; /* event lines that no event handler took */
 } BeatmapRecord;

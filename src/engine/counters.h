@@ -8,12 +8,12 @@
 #include "config.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 inline void add_to_counter(std::int32_t &counter, std::uint64_t amount) {
   counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) +
                                       static_cast<std::uint32_t>(amount));
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

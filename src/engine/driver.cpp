@@ -14,7 +14,7 @@
 #include "text/line_scanner.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 namespace {
 
@@ -37,10 +37,10 @@ struct DriverState {
   std::uint64_t break_count = 0;
   std::uint64_t colour_count = 0;
   std::uint64_t timing_point_count = 0;
-  HitObjectCounts hit_object_counts;
+  HitObjectCounts hit_object_counts{};
   bool velocity_presets_seen = false;
   std::uint64_t velocity_preset_count = 0;
-  PendingApproachRate pending_approach_rate;
+  PendingApproachRate pending_approach_rate{};
 };
 
 // The whole header line, brackets and trailing blanks included, is the key.
@@ -167,5 +167,5 @@ constexpr EngineDescriptor descriptor = {VESK_ENGINE_ABI_VERSION, &parse_beatmap
 
 const EngineDescriptor *engine_descriptor() { return &descriptor; }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

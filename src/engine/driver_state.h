@@ -1,40 +1,20 @@
 // Per-call state that the driver keeps and hands to the section readers.
 #pragma once
 
-#include <immintrin.h>
-
 #include <cstdint>
 
 #include "config.h"
+#include "implementation_types.h"
 #include "vesk/engine.h"
 
+#if VESK_HAS_AVX2
+#include <immintrin.h>
+#endif
+
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
-// An ApproachRate accepted by [Difficulty], applied when the parse ends.
-struct PendingApproachRate {
-  double value = 0.0;
-  bool present = false;
-};
-
-struct EditorContext {
-  bool &velocity_presets_seen;
-  BeatmapRecord &record;
-  std::uint64_t &velocity_preset_count;
-};
-
-struct DifficultyContext {
-  PendingApproachRate &pending_approach_rate;
-  BeatmapRecord &record;
-};
-
-// Next free index of hit_objects, sliders, slider_segments and slider_points.
-struct HitObjectCounts {
-  std::uint64_t hit_objects = 0;
-  std::uint64_t sliders = 0;
-  std::uint64_t slider_segments = 0;
-  std::uint64_t slider_points = 0;
-};
+#if VESK_HAS_AVX2
 
 // Broadcast bytes and digit weights of the hit-object readers.
 struct HitObjectScanConstants {
@@ -55,5 +35,14 @@ inline HitObjectScanConstants make_hit_object_scan_constants() {
           _mm_setr_epi16(100, 1, 100, 1, 0, 0, 0, 0)};
 }
 
-} // namespace VESK_VARIANT
+#else
+
+// The plain readers need no constants.
+struct HitObjectScanConstants {};
+
+inline HitObjectScanConstants make_hit_object_scan_constants() { return {}; }
+
+#endif
+
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

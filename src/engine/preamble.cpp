@@ -7,7 +7,7 @@
 #include "text/line_scanner.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 namespace {
 
@@ -17,15 +17,15 @@ static_assert(version_literal_length == 17);
 
 // p has at least 17 bytes before line_end.
 bool matches_literal(const char *p, const char *line_end) {
-  if constexpr (fast_paths_enabled) {
-    // First 16 bytes in one comparison, the 17th alone.
-    __m128i literal = _mm_loadu_si128(reinterpret_cast<const __m128i *>(version_literal));
-    __m128i text = load_block16(p, line_end);
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(text, literal)) == 0xFFFF &&
-           p[16] == version_literal[16];
-  } else {
-    return std::memcmp(p, version_literal, version_literal_length) == 0;
-  }
+#if VESK_HAS_AVX2
+  // First 16 bytes in one comparison, the 17th alone.
+  __m128i literal = _mm_loadu_si128(reinterpret_cast<const __m128i *>(version_literal));
+  __m128i text = load_block16(p, line_end);
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(text, literal)) == 0xFFFF && p[16] == version_literal[16];
+#else
+  (void)line_end;
+  return std::memcmp(p, version_literal, version_literal_length) == 0;
+#endif
 }
 
 // The first full occurrence of the literal in [p, line_end), or nullptr. Candidates overlap: a
@@ -108,5 +108,5 @@ const char *read_preamble(const char *start, const char *end, BeatmapRecord &rec
   });
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -7,7 +7,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // Stores the number after the version literal in format_version when the line (leading white
 // space included, no terminator) holds one; otherwise leaves the record alone.
@@ -17,5 +17,5 @@ void read_format_version(BeatmapRecord &record, const char *line, std::size_t le
 // returns that header line's start, or end. The last line that yields a version wins.
 const char *read_preamble(const char *start, const char *end, BeatmapRecord &record);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -1,29 +1,37 @@
 #include "hitobjects/fast_path.h"
 
-#include <immintrin.h>
-
 #include <cstdint>
 
-#include "hitobjects/pattern_table.h"
-#include "hitobjects/window_masks.h"
 #include "number/digit_words.h"
 #include "text/block_load.h"
 
+#if VESK_HAS_AVX2
+#include <immintrin.h>
+
+#include "hitobjects/pattern_table.h"
+#include "hitobjects/window_masks.h"
+#endif
+
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 namespace {
 
-// Byte weights of the first multiply-add (pairs of image bytes into 16-bit values): 0, 100,
-// 10, 1 for the three 3-digit slots, 0, 0, 10, 1 for the 2-digit slots (hit sound, its split
-// units digit, the time's first two digits), 10, 1 for the time's last eight digits.
-alignas(32) constexpr std::int8_t image_byte_weights[32] = {
-    0, 100, 10, 1, 0, 100, 10, 1, 0,  100, 10, 1, 0,  0, 10, 1,
-    0, 0,   10, 1, 0, 0,   10, 1, 10, 1,   10, 1, 10, 1, 10, 1};
+// The shape rule below is one piece of integer code in both implementations; only the way the
+// masks and the field values are obtained differs (vector gathers or a byte loop).
 
-// Word weights of the second multiply-add (pairs of words into L0 to L7): plain sums, then
-// 100, 1 to join the time's digit pairs into two 4-digit groups.
-alignas(32) constexpr std::int16_t image_word_weights[16] = {1, 1, 1, 1, 1,   1, 1,   1,
-                                                             1, 1, 1, 1, 100, 1, 100, 1};
+#if VESK_HAS_AVX2
+unsigned trailing_zeros(std::uint32_t x) { return _tzcnt_u32(x); }
+std::uint32_t clear_lowest_bit(std::uint32_t x) { return _blsr_u32(x); }
+std::uint32_t low_bits32(unsigned n) { return _bzhi_u32(~0u, n); }
+#else
+// As tzcnt: 32 for 0.
+unsigned trailing_zeros(std::uint32_t x) {
+  return x == 0 ? 32u : static_cast<unsigned>(__builtin_ctz(x));
+}
+std::uint32_t clear_lowest_bit(std::uint32_t x) { return x & (x - 1); }
+// As bzhi: all 32 bits from n = 32 on.
+std::uint32_t low_bits32(unsigned n) { return n >= 32 ? ~0u : (1u << n) - 1; }
+#endif
 
 // '256,192,12345,1,0' and '256,192,123456,1,0', the shapes of most lines in a typical file:
 // non-digits at 3, 7, 13, 15, 17 (commas at the first four), and the same with a longer time.
@@ -42,15 +50,15 @@ struct Shape {
 // does; lanes hold at most 32, so no carry crosses into the next lane unless one already failed.
 bool classify_general(std::uint32_t all_non_digits, std::uint32_t commas, Shape &shape) {
   std::uint32_t non_digits = all_non_digits;
-  std::uint64_t p0 = _tzcnt_u32(non_digits);
-  non_digits = _blsr_u32(non_digits);
-  std::uint64_t p1 = _tzcnt_u32(non_digits);
-  non_digits = _blsr_u32(non_digits);
-  std::uint64_t p2 = _tzcnt_u32(non_digits);
-  non_digits = _blsr_u32(non_digits);
-  std::uint64_t p3 = _tzcnt_u32(non_digits);
-  non_digits = _blsr_u32(non_digits);
-  unsigned p4 = _tzcnt_u32(non_digits);
+  std::uint64_t p0 = trailing_zeros(non_digits);
+  non_digits = clear_lowest_bit(non_digits);
+  std::uint64_t p1 = trailing_zeros(non_digits);
+  non_digits = clear_lowest_bit(non_digits);
+  std::uint64_t p2 = trailing_zeros(non_digits);
+  non_digits = clear_lowest_bit(non_digits);
+  std::uint64_t p3 = trailing_zeros(non_digits);
+  non_digits = clear_lowest_bit(non_digits);
+  unsigned p4 = trailing_zeros(non_digits);
 
   std::uint64_t d = p0 | p1 << 16 | p2 << 32 | p3 << 48;
   std::uint64_t lanes = d - (d << 16);
@@ -60,7 +68,7 @@ bool classify_general(std::uint32_t all_non_digits, std::uint32_t commas, Shape 
   if (out_of_bounds != 0 || sound_length - 1 > 1)
     return false;
   // The four separators must be commas: N and M agree on bytes 0 to p3.
-  if (((all_non_digits ^ commas) & _bzhi_u32(~0u, static_cast<unsigned>(p3) + 1)) != 0)
+  if (((all_non_digits ^ commas) & low_bits32(static_cast<unsigned>(p3) + 1)) != 0)
     return false;
   // The top lane of d * (60, 27, 2, 1) is 60 p0 + 27 p1 + 2 p2 + p3; twice that plus the hit
   // sound's length is the mixed-radix index plus 317.
@@ -69,26 +77,11 @@ bool classify_general(std::uint32_t all_non_digits, std::uint32_t commas, Shape 
   return true;
 }
 
-// Exactly 'd:d:d:d:': ':' in every odd byte, a digit in every even one. A ':' never carries in
-// non_digit_bytes, so the even bytes are judged on their own.
-bool is_short_hit_sample(std::uint64_t word) {
-  constexpr std::uint64_t odd_bytes = 0xFF00FF00FF00FF00;
-  return (word & odd_bytes) == 0x3A003A003A003A00 && (non_digit_bytes(word) & ~odd_bytes) == 0;
-}
-
-} // namespace
-
-bool try_fast_hit_object(const char *line, std::size_t length, const char *end,
-                         const HitObjectScanConstants &constants, FastHitObject &out) {
-  if constexpr (!fast_paths_enabled)
-    return false;
-  __m256i window = load_block32(line, end);
-  // Beyond the line every byte counts as a non-digit and never as a comma.
-  std::uint32_t in_line = in_line_bits(length);
-  std::uint32_t non_digits = non_digit_mask(window) | ~in_line;
-  std::uint32_t commas = byte_mask(window, constants.comma_bytes) & in_line;
-
-  Shape shape;
+// The line's shape from the masks of its first 32 bytes (non_digits: every byte at or beyond
+// the line's end counts as one; commas: none there): false unless x, y, time, type and hit sound
+// are short digit runs separated by commas, followed by the line end or a ','.
+bool classify_line(std::uint32_t non_digits, std::uint32_t commas, std::size_t length,
+                   Shape &shape) {
   if ((non_digits & 0x3FFFF) == shape_504_non_digits && (commas & 0xFFFF) == shape_504_commas)
     shape = {504, 17};
   else if ((non_digits & 0x7FFFF) == shape_510_non_digits && (commas & 0x1FFFF) == shape_510_commas)
@@ -96,34 +89,35 @@ bool try_fast_hit_object(const char *line, std::size_t length, const char *end,
   else if (!classify_general(non_digits, commas, shape))
     return false;
   unsigned p4 = shape.end_of_fields;
-  if (p4 != length && ((commas >> p4) & 1) == 0)
+  return p4 == length || ((commas >> p4) & 1) != 0;
+}
+
+// The values of the five leading fields.
+struct LeadingFields {
+  std::uint32_t x, y, type, hit_sound;
+  std::uint64_t time;
+};
+
+// Exactly 'd:d:d:d:': ':' in every odd byte, a digit in every even one. A ':' never carries in
+// non_digit_bytes, so the even bytes are judged on their own.
+bool is_short_hit_sample(std::uint64_t word) {
+  constexpr std::uint64_t odd_bytes = 0xFF00FF00FF00FF00;
+  return (word & odd_bytes) == 0x3A003A003A003A00 && (non_digit_bytes(word) & ~odd_bytes) == 0;
+}
+
+// Completes the draft from the fields; declines a time above 2^31 - 1.
+bool finish_fast_hit_object(const char *line, std::size_t length, const char *end,
+                            const Shape &shape, const LeadingFields &fields, FastHitObject &out) {
+  if (fields.time > 2147483647)
     return false;
-
-  const HitObjectPattern &pattern = hit_object_pattern_table[shape.index];
-  __m256i digits = _mm256_sub_epi8(window, constants.zero_bytes);
-  __m256i routed = _mm256_permutevar8x32_epi32(
-      digits, _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.dwords)));
-  __m256i image = _mm256_shuffle_epi8(
-      routed, _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.bytes)));
-  __m256i pairs = _mm256_maddubs_epi16(
-      image, _mm256_load_si256(reinterpret_cast<const __m256i *>(image_byte_weights)));
-  __m256i groups = _mm256_madd_epi16(
-      pairs, _mm256_load_si256(reinterpret_cast<const __m256i *>(image_word_weights)));
-  alignas(32) std::uint32_t values[8];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(values), groups);
-
-  // Eight digits or fewer leave values[5] at 0, so this bound only bites on 9 or 10 digits.
-  std::uint64_t time = values[5] * std::uint64_t{100000000} + values[6] * 10000u + values[7];
-  if (time > 2147483647)
-    return false;
-
+  unsigned p4 = shape.end_of_fields;
   HitObject &draft = out.draft;
   draft = HitObject{};
-  draft.x = static_cast<float>(values[0]);
-  draft.y = static_cast<float>(values[1]);
-  draft.type = values[2];
-  draft.hit_sound = values[3] + values[4];
-  draft.start_time = static_cast<double>(time);
+  draft.x = static_cast<float>(fields.x);
+  draft.y = static_cast<float>(fields.y);
+  draft.type = fields.type;
+  draft.hit_sound = fields.hit_sound;
+  draft.start_time = static_cast<double>(fields.time);
   draft.slider_index = -1;
   out.after_fields = line + p4;
   out.complete = false;
@@ -138,5 +132,109 @@ bool try_fast_hit_object(const char *line, std::size_t length, const char *end,
   return true;
 }
 
-} // namespace VESK_VARIANT
+#if VESK_HAS_AVX2
+
+// Byte weights of the first multiply-add (pairs of image bytes into 16-bit values): 0, 100,
+// 10, 1 for the three 3-digit slots, 0, 0, 10, 1 for the 2-digit slots (hit sound, its split
+// units digit, the time's first two digits), 10, 1 for the time's last eight digits.
+alignas(32) constexpr std::int8_t image_byte_weights[32] = {
+    0, 100, 10, 1, 0, 100, 10, 1, 0,  100, 10, 1, 0,  0, 10, 1,
+    0, 0,   10, 1, 0, 0,   10, 1, 10, 1,   10, 1, 10, 1, 10, 1};
+
+// Word weights of the second multiply-add (pairs of words into L0 to L7): plain sums, then
+// 100, 1 to join the time's digit pairs into two 4-digit groups.
+alignas(32) constexpr std::int16_t image_word_weights[16] = {1, 1, 1, 1, 1,   1, 1,   1,
+                                                             1, 1, 1, 1, 100, 1, 100, 1};
+
+// The five fields through the shape's pattern-table entry: the window's digits are routed into
+// the digit image and joined by two multiply-adds.
+LeadingFields gather_fields(__m256i window, const Shape &shape,
+                            const HitObjectScanConstants &constants) {
+  const HitObjectPattern &pattern = hit_object_pattern_table[shape.index];
+  __m256i digits = _mm256_sub_epi8(window, constants.zero_bytes);
+  __m256i routed = _mm256_permutevar8x32_epi32(
+      digits, _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.dwords)));
+  __m256i image = _mm256_shuffle_epi8(
+      routed, _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.bytes)));
+  __m256i pairs = _mm256_maddubs_epi16(
+      image, _mm256_load_si256(reinterpret_cast<const __m256i *>(image_byte_weights)));
+  __m256i groups = _mm256_madd_epi16(
+      pairs, _mm256_load_si256(reinterpret_cast<const __m256i *>(image_word_weights)));
+  alignas(32) std::uint32_t values[8];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(values), groups);
+  // Eight digits or fewer leave values[5] at 0.
+  std::uint64_t time = values[5] * std::uint64_t{100000000} + values[6] * 10000u + values[7];
+  return {values[0], values[1], values[2], values[3] + values[4], time};
+}
+
+#else
+
+// Bit i set when byte i of the line is not '0' to '9' (every bit from the line's end on), and
+// when it is ','.
+struct LineMasks {
+  std::uint32_t non_digits;
+  std::uint32_t commas;
+};
+
+LineMasks scan_line_masks(const char *line, std::size_t length) {
+  unsigned n = length < 32 ? static_cast<unsigned>(length) : 32u;
+  LineMasks masks{~low_bits32(n), 0};
+  for (unsigned i = 0; i < n; ++i) {
+    masks.non_digits |= static_cast<std::uint32_t>(!is_digit(line[i])) << i;
+    masks.commas |= static_cast<std::uint32_t>(line[i] == ',') << i;
+  }
+  return masks;
+}
+
+// The digits of [p, stop), at most ten of them.
+std::uint64_t digit_value(const char *p, const char *stop) {
+  std::uint64_t value = 0;
+  for (; p < stop; ++p)
+    value = value * 10 + static_cast<unsigned>(*p - '0');
+  return value;
+}
+
+// The five fields between the first five non-digits, which the shape has found to be commas
+// (the fifth may be the line's end).
+LeadingFields read_fields(const char *line, std::uint32_t non_digits) {
+  const char *field = line;
+  std::uint64_t values[5];
+  for (std::uint64_t &value : values) {
+    const char *stop = line + trailing_zeros(non_digits);
+    non_digits = clear_lowest_bit(non_digits);
+    value = digit_value(field, stop);
+    field = stop + 1;
+  }
+  return {static_cast<std::uint32_t>(values[0]), static_cast<std::uint32_t>(values[1]),
+          static_cast<std::uint32_t>(values[3]), static_cast<std::uint32_t>(values[4]), values[2]};
+}
+
+#endif
+
+} // namespace
+
+bool try_fast_hit_object(const char *line, std::size_t length, const char *end,
+                         const HitObjectScanConstants &constants, FastHitObject &out) {
+#if VESK_HAS_AVX2
+  __m256i window = load_block32(line, end);
+  // Beyond the line every byte counts as a non-digit and never as a comma.
+  std::uint32_t in_line = in_line_bits(length);
+  std::uint32_t non_digits = non_digit_mask(window) | ~in_line;
+  std::uint32_t commas = byte_mask(window, constants.comma_bytes) & in_line;
+  Shape shape;
+  if (!classify_line(non_digits, commas, length, shape))
+    return false;
+  return finish_fast_hit_object(line, length, end, shape, gather_fields(window, shape, constants),
+                                out);
+#else
+  (void)constants;
+  LineMasks masks = scan_line_masks(line, length);
+  Shape shape;
+  if (!classify_line(masks.non_digits, masks.commas, length, shape))
+    return false;
+  return finish_fast_hit_object(line, length, end, shape, read_fields(line, masks.non_digits), out);
+#endif
+}
+
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

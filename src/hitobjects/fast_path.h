@@ -1,5 +1,7 @@
-// The hit-object fast path: reads the five leading fields of a typical line with one
-// pattern-table lookup, or declines.
+// The hit-object fast path: reads the five leading fields of a typical line, or declines. The
+// AVX2 implementation reads them with one pattern-table lookup, the generic one with a byte loop;
+// both take a line by one shape rule on its bytes, so that they count the same lines as read by
+// the fast path (fast_path_hit_object_count) and store the same records.
 #pragma once
 
 #include <cstddef>
@@ -8,18 +10,14 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
-struct FastHitObject {
-  HitObject draft;          // x, y, type, hit_sound and start_time (without time offset) set
-  const char *after_fields; // the byte after the hit-sound field: the line end or a ','
-  bool complete;            // circle shortcut: hit_sample settled, no extras left to read
-};
-
-// Declines (returns false) unless the line's five leading fields are short unsigned integers.
-// end is the end of the host's buffer: no load reaches it.
+// Declines (returns false) unless the line's first 32 bytes start with x, y and type of 1 to 3
+// digits, a time of 1 to 10 digits (at most 2^31 - 1) and a hit sound of 1 or 2 digits, each
+// ended by a ',' (the hit sound also by the line end). end is the end of the host's buffer: no
+// load reaches it.
 bool try_fast_hit_object(const char *line, std::size_t length, const char *end,
                          const HitObjectScanConstants &constants, FastHitObject &out);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -9,7 +9,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -31,5 +31,5 @@ inline TextSpan make_span(const char *start, const char *stop) {
   return {length == 0 ? nullptr : start, length};
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

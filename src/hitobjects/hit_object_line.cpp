@@ -12,7 +12,7 @@
 #include "text/line_scanner.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 namespace {
 
 constexpr float coordinate_bound = 131072.0f;
@@ -48,7 +48,7 @@ float truncate_toward_zero(float value) {
 
 // The four-field hit sample that starts at p and runs to the next ',' or the line end.
 bool read_hit_sample_field(const char *p, const char *line_end, const char *end, TextSpan &out) {
-  if constexpr (fast_paths_enabled) {
+  if constexpr (takes_fast_paths) {
     if (line_end - p >= 8 && is_sample_shape8(load_word8(p, end)) &&
         (line_end - p == 8 || p[8] == ',')) {
       out = {p, 8};
@@ -156,7 +156,7 @@ bool read_hold_extras(const char *pos, const char *line_end, const char *end, do
   if (*pos != ',')
     return false;
   const char *p = nullptr;
-  if constexpr (fast_paths_enabled)
+  if constexpr (takes_fast_paths)
     p = read_plain_end_time(pos + 1, line_end, end, out.end_time);
   if (p == nullptr && (p = scan_time(pos + 1, line_end, out.end_time)) == nullptr)
     return false;
@@ -200,5 +200,5 @@ void store_hit_object(BeatmapRecord &record, HitObjectCounts &counts, HitObject 
   previous_was_spinner = kind == HitObjectKind::spinner;
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -8,7 +8,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 enum class HitObjectKind { circle, slider, spinner, hold, none };
 
@@ -61,5 +61,5 @@ bool read_hold_extras(const char *pos, const char *line_end, const char *end, do
 void store_hit_object(BeatmapRecord &record, HitObjectCounts &counts, HitObject draft,
                       std::int32_t time_offset, bool &previous_was_spinner);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

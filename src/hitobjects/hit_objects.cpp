@@ -6,7 +6,7 @@
 #include "text/line_scanner.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 namespace {
 
 // A later [HitObjects] section continues the combo rules where the earlier one stopped.
@@ -32,11 +32,9 @@ const char *finish_section(BeatmapRecord &record, const SectionTallies &tallies,
 
 // Whether the fast path took the line; if so the line has been read to its end (stored or
 // rejected).
-[[maybe_unused]] bool take_fast_line(BeatmapRecord &record, HitObjectCounts &counts,
-                                     const Line &line, const char *end,
-                                     const HitObjectScanConstants &constants,
-                                     std::int32_t time_offset, bool &previous_was_spinner,
-                                     SectionTallies &tallies) {
+bool take_fast_line(BeatmapRecord &record, HitObjectCounts &counts, const Line &line,
+                    const char *end, const HitObjectScanConstants &constants,
+                    std::int32_t time_offset, bool &previous_was_spinner, SectionTallies &tallies) {
   FastHitObject fast;
   if (!try_fast_hit_object(line.start, line.length, end, constants, fast))
     return false;
@@ -70,11 +68,9 @@ const char *parse_hit_objects_section(BeatmapRecord &record, HitObjectCounts &co
   for (const char *pos = begin; pos < end;) {
     const Line line = next_line(pos, end);
     pos = line.next;
-    if constexpr (fast_paths_enabled) {
-      if (take_fast_line(record, counts, line, end, constants, time_offset, previous_was_spinner,
-                         tallies))
-        continue;
-    }
+    if (take_fast_line(record, counts, line, end, constants, time_offset, previous_was_spinner,
+                       tallies))
+      continue;
     if (line.length == 0)
       continue;
     if (line.start[0] == '[' && is_header_line(line.start, line.length))
@@ -91,5 +87,5 @@ const char *parse_hit_objects_section(BeatmapRecord &record, HitObjectCounts &co
   return finish_section(record, tallies, end);
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -6,7 +6,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // Reads [HitObjects] from begin (after its header); returns the next header's start, or end.
 const char *parse_hit_objects_section(BeatmapRecord &record, HitObjectCounts &counts,
@@ -14,5 +14,5 @@ const char *parse_hit_objects_section(BeatmapRecord &record, HitObjectCounts &co
                                       const HitObjectScanConstants &constants,
                                       std::int32_t time_offset);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

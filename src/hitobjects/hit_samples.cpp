@@ -7,7 +7,7 @@
 #include "text/line_scanner.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 namespace {
 
 constexpr std::uint64_t int32_limit = 2147483647;
@@ -48,7 +48,7 @@ bool read_sample_fields(const char *p, const char *end, unsigned limit) {
 bool is_valid_hit_sample(TextSpan span, HitSampleMode mode) {
   if (span.length == 0)
     return true;
-  if constexpr (fast_paths_enabled) {
+  if constexpr (takes_fast_paths) {
     if (span.length == 3 && is_digit_colon_digit(span.data))
       return true;
     if (span.length >= 8) {
@@ -64,7 +64,7 @@ bool is_valid_hit_sample(TextSpan span, HitSampleMode mode) {
 bool is_valid_edge_sets(TextSpan span, std::int32_t slides) {
   if (span.length == 0)
     return true;
-  if constexpr (fast_paths_enabled) {
+  if constexpr (takes_fast_paths) {
     if (span.length == 7 && is_digit_colon_digit(span.data) && span.data[3] == '|' &&
         is_digit_colon_digit(span.data + 4))
       return true;
@@ -92,5 +92,5 @@ bool is_valid_edge_sets(TextSpan span, std::int32_t slides) {
   }
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

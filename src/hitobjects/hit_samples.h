@@ -5,14 +5,11 @@
 #include <cstdint>
 
 #include "config.h"
+#include "implementation_types.h"
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
-
-// How many colon-separated integer fields are examined: four for the hit sample of circles,
-// spinners and hold notes, two for that of sliders.
-enum class HitSampleMode : unsigned { two_fields = 2, four_fields = 4 };
+namespace VESK_IMPLEMENTATION {
 
 // Digit ':' digit ':' digit ':' digit ':' in the 8 bytes of a little-endian word.
 inline bool is_sample_shape8(std::uint64_t word) {
@@ -31,5 +28,5 @@ bool is_valid_hit_sample(TextSpan span, HitSampleMode mode);
 // True when the span is an acceptable edge-sets list for a slider with this slides value.
 bool is_valid_edge_sets(TextSpan span, std::int32_t slides);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -15,7 +15,7 @@
 #include "config.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // Field lengths in digits: x, y and type 1 to 3, time 1 to 10, hit sound 1 to 2.
 struct HitObjectFieldLengths {
@@ -154,5 +154,5 @@ static_assert(pattern_builder::entry_is(hit_object_pattern_table[539], {0, 1, 4,
                                          0x80, 0x80, 0x80, 0x0c, 0x80, 0x80, 0x00, 0x01,
                                          0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09}));
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -1,5 +1,9 @@
 #include "hitobjects/point_reader.h"
 
+#include "config.h"
+
+#if VESK_HAS_AVX2
+
 #include <immintrin.h>
 
 #include <cstdint>
@@ -9,7 +13,7 @@
 #include "text/block_load.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 namespace {
 
 // The byte classes of the window from an item's '|'; bytes at or beyond the line's end belong
@@ -69,7 +73,7 @@ __m128i load_shuffle(const PointShuffle &shuffle) {
 VectorPoints read_points_vector(const char *bar, const char *line_end, const char *end,
                                 const HitObjectScanConstants &constants) {
   VectorPoints result{0, {}, bar};
-  if constexpr (!fast_paths_enabled)
+  if constexpr (!takes_fast_paths)
     return result;
   __m256i window = load_block32(bar, end);
   std::uint32_t in_line =
@@ -126,5 +130,20 @@ VectorPoints read_points_vector(const char *bar, const char *line_end, const cha
   return result;
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk
+
+#else
+
+namespace vesk {
+namespace VESK_IMPLEMENTATION {
+
+VectorPoints read_points_vector(const char *bar, const char *, const char *,
+                                const HitObjectScanConstants &) {
+  return {0, {}, bar};
+}
+
+} // namespace VESK_IMPLEMENTATION
+} // namespace vesk
+
+#endif

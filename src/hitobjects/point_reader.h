@@ -6,18 +6,12 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
-
-struct VectorPoints {
-  unsigned count; // 0 (declined), 1 or 2
-  PathPoint points[2];
-  const char *next; // the byte after the last item read: a '|' or a ','
-};
+namespace VESK_IMPLEMENTATION {
 
 // bar points at an item's '|'. Only bytes before line_end are looked at; no load reaches end
-// (the end of the host's buffer).
+// (the end of the host's buffer). The generic implementation declines every item.
 VectorPoints read_points_vector(const char *bar, const char *line_end, const char *end,
                                 const HitObjectScanConstants &constants);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

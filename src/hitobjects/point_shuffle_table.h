@@ -9,7 +9,7 @@
 #include "config.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // 16 shuffle bytes: 0 to 15 pick that byte of the 16 from the item's '|', 0x80 gives 0.
 struct alignas(16) PointShuffle {
@@ -60,5 +60,5 @@ static_assert(point_shuffle_check::entry_is(point_shuffle_table[15],
                                             {1, 2, 3, 4, 6, 7, 8, 9, 0x80, 0x80, 0x80, 0x80, 0x80,
                                              0x80, 0x80, 0x80}));
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

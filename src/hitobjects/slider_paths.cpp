@@ -9,7 +9,7 @@
 #include "text/line_scanner.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 namespace {
 
 constexpr float coordinate_bound = 131072.0f;
@@ -124,7 +124,7 @@ const char *read_path_items(SliderWork &work, const char *p, const char *line_en
       return p == line_end ? nullptr : p;
     if (*p != '|')
       return nullptr;
-    if constexpr (fast_paths_enabled) {
+    if constexpr (takes_fast_paths) {
       VectorPoints read = read_points_vector(p, line_end, end, constants);
       if (read.count != 0) {
         for (unsigned i = 0; i < read.count; ++i)
@@ -172,7 +172,7 @@ const char *read_path_items(SliderWork &work, const char *p, const char *line_en
 const char *read_slides(const char *p, const char *line_end, const char *end,
                         std::int64_t &slides) {
   const char *after = nullptr;
-  if constexpr (fast_paths_enabled)
+  if constexpr (takes_fast_paths)
     after = read_plain_slides(p, line_end, end, slides);
   if (after == nullptr) {
     after = scan_int_prefix(p, line_end, slides);
@@ -234,7 +234,7 @@ constexpr double double_powers[14] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
 // Field 8; returns the position after it and its white space, or nullptr.
 const char *read_length(const char *p, const char *line_end, const char *end, double &length) {
   const char *after = nullptr;
-  if constexpr (fast_paths_enabled)
+  if constexpr (takes_fast_paths)
     after = read_plain_length(p, line_end, end, length);
   if (after == nullptr) {
     after = scan_double_bounded(p, line_end, length, length_bound);
@@ -330,5 +330,5 @@ bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts, HitObjec
   return false;
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

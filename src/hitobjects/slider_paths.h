@@ -5,7 +5,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // Reads a slider's fields from p, the byte after the comma that ends the hit-sound field, to
 // line_end. On success it has appended the slider's points, its segments (format versions from
@@ -15,5 +15,5 @@ bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts, HitObjec
                         const char *p, const char *line_end, const char *end,
                         const HitObjectScanConstants &constants);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

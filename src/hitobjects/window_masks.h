@@ -2,15 +2,19 @@
 // reader.
 #pragma once
 
-#include <immintrin.h>
-
 #include <cstddef>
 #include <cstdint>
 
 #include "config.h"
 
+#if !VESK_HAS_AVX2
+#error "window_masks.h belongs to the vector readers"
+#endif
+
+#include <immintrin.h>
+
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // Bit i set when byte i is not '0' to '9'. Adding 0x50 maps the digits onto -128 to -119, the
 // only bytes that are then not greater than -119 as signed bytes.
@@ -30,5 +34,5 @@ inline std::uint32_t in_line_bits(std::size_t n) {
   return _bzhi_u32(~0u, static_cast<unsigned>(n < 32 ? n : 32));
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -9,7 +9,7 @@
 #include "config.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // True when the text that gave an infinity is the word inf or infinity (after an optional
 // '-'), not a decimal number that overflowed.
@@ -36,5 +36,5 @@ template <class T> const char *convert_decimal(const char *first, const char *la
   return result.ptr;
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

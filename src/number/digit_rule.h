@@ -8,7 +8,7 @@
 #include "text/block_load.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 struct DigitRun {
   const char *end;         // first byte after the run (the start when there are no digits)
@@ -33,7 +33,7 @@ inline DigitRun read_digit_run_plain(const char *p, const char *end) {
 // Runs of up to 7 digits (every value an integer field accepts but the longest) are combined
 // from one word; longer runs, and runs within 8 bytes of the end, go to the plain reader.
 inline DigitRun read_digit_run(const char *p, const char *end) {
-  if (fast_paths_enabled && bytes_left(p, end) >= 8) {
+  if (takes_fast_paths && bytes_left(p, end) >= 8) {
     std::uint64_t word = load_word8(p, end);
     unsigned count = leading_digit_count(word);
     if (count == 0)
@@ -80,5 +80,5 @@ inline bool in_field_range(std::int64_t value) {
   return value >= -2147483647 && value <= 2147483647;
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -7,7 +7,7 @@
 #include "config.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -50,5 +50,5 @@ inline std::uint64_t combine_digits(std::uint64_t word, unsigned k) {
                 : combine_eight_digits(word, k);
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

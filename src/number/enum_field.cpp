@@ -5,7 +5,7 @@
 #include "text/line_scanner.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 namespace {
 
@@ -58,5 +58,5 @@ bool parse_enum_field(TextSpan value, const ValueTable &table, std::uint32_t &ou
   return read_enum_names(start, end, table, out);
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

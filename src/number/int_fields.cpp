@@ -4,7 +4,7 @@
 #include "text/line_scanner.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 bool parse_int32_field(TextSpan value, std::int32_t &out) {
   const char *end = value.data + value.length;
@@ -34,5 +34,5 @@ void parse_uint_field(const char *start, const char *end, std::int64_t &slot) {
   slot = accepted ? value : failure;
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -8,7 +8,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // A whole field: white space around one optionally signed integer. False when rejected.
 bool parse_int32_field(TextSpan value, std::int32_t &out);
@@ -20,5 +20,5 @@ const char *scan_int_prefix(const char *start, const char *end, std::int64_t &ou
 // A whole unsigned field: an empty field leaves slot alone; a bad one makes it 4.
 void parse_uint_field(const char *start, const char *end, std::int64_t &slot);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -9,7 +9,7 @@
 #include "text/line_scanner.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 namespace {
 
@@ -61,7 +61,7 @@ const char *scan_double_fallback(const char *start, const char *end, double &out
 }
 
 const char *scan_double(const char *start, const char *end, double &out) {
-  if constexpr (fast_paths_enabled) {
+  if constexpr (takes_fast_paths) {
     if (const char *stop = scan_short_decimal(start, end, out))
       return stop;
   }
@@ -73,7 +73,7 @@ const char *scan_float_bounded(const char *start, const char *end, float &out, f
   if (p == nullptr)
     return start;
   const char *stop = nullptr;
-  if constexpr (fast_paths_enabled)
+  if constexpr (takes_fast_paths)
     stop = scan_short_decimal_float(p, end, out);
   if (stop == nullptr)
     stop = convert_float(p, end, out);
@@ -119,5 +119,5 @@ bool parse_float_field(TextSpan value, float &out) {
   return stop != value.data && skip_blanks(stop, end) == end;
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

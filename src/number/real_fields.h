@@ -5,7 +5,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // Each scanner returns the position after what it read, or start on failure (out then means
 // nothing).
@@ -25,5 +25,5 @@ const char *scan_double_or_nan(const char *start, const char *end, double &out);
 bool parse_double_field(TextSpan value, double &out); // finite, |value| <= 2147483647
 bool parse_float_field(TextSpan value, float &out);   // |value| <= 2147483648
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -9,7 +9,7 @@
 #include "text/block_load.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // 10^0 .. 10^8: scales the mantissa before a chunk of up to 8 digits is added.
 inline constexpr std::uint64_t chunk_scale[9] = {1,      10,      100,      1000,     10000,
@@ -134,5 +134,5 @@ inline const char *scan_short_decimal_float(const char *p, const char *end, floa
   return decimal.end;
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

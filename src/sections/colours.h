@@ -8,7 +8,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 struct ColourContext {
   BeatmapRecord &record;
@@ -30,5 +30,5 @@ bool parse_rgb_triplet(const char *begin, const char *end, std::uint32_t &colour
 void append_combo_colour(const char *key, const char *key_end, std::uint32_t colour,
                          ColourContext &context);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -3,7 +3,7 @@
 #include "sections/field_handlers.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 namespace {
 
@@ -54,5 +54,5 @@ const char *read_difficulty_section(const char *begin, const char *end,
   return read_key_value_section(begin, end, context.record, difficulty_keys, approach_rate);
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

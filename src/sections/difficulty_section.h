@@ -7,7 +7,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // The keys of [Difficulty] in their fixed entry order; ApproachRate is read before the lookup.
 extern const KeyTable<5> difficulty_keys;
@@ -16,5 +16,5 @@ extern const KeyTable<5> difficulty_keys;
 const char *read_difficulty_section(const char *begin, const char *end,
                                     const DifficultyContext &context);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -6,7 +6,7 @@
 #include "text/key_value.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 namespace {
 
@@ -81,5 +81,5 @@ const char *read_editor_section(const char *begin, const char *end, const Editor
   return read_key_value_section(begin, end, context.record, editor_keys, velocity_presets);
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

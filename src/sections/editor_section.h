@@ -7,7 +7,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // The keys of [Editor] in their fixed entry order; VelocityPresets is read before the lookup.
 extern const KeyTable<5> editor_keys;
@@ -19,5 +19,5 @@ void read_velocity_presets(const EditorContext &context, TextSpan value);
 // Reads [Editor] from begin (after its header); returns the next header's start, or end.
 const char *read_editor_section(const char *begin, const char *end, const EditorContext &context);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -9,7 +9,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // Called with the first byte after the event type's comma and the line end. A handler counts
 // its own rejections; the dispatcher never counts a line that reached one.
@@ -32,5 +32,5 @@ inline constexpr auto event_types = make_keyword_table(event_type_names);
 
 static_assert(event_types.slots.size() == 16 && event_types.max_key_length == 5);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

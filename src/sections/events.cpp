@@ -9,7 +9,7 @@
 #include "text/line_scanner.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 namespace {
 
@@ -135,5 +135,5 @@ const char *parse_events_section(BeatmapRecord &record, std::uint64_t &break_cou
   return end;
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

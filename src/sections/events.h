@@ -8,7 +8,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // Reads [Events] from begin (after its header); returns the next header's start, or end.
 const char *parse_events_section(BeatmapRecord &record, std::uint64_t &break_count,
@@ -23,5 +23,5 @@ void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, cons
 // and one pair of enclosing double quotes dropped. False when the line has no third field.
 bool read_event_filename(const char *rest, const char *line_end, TextSpan &name);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -8,7 +8,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // Text values are kept as spans into the host's buffer; never rejected, also when empty.
 template <TextSpan BeatmapRecord::*Field> bool store_span(BeatmapRecord &record, TextSpan value) {
@@ -55,5 +55,5 @@ bool store_double(BeatmapRecord &record, TextSpan value) {
 
 constexpr double unclamped(double x) { return x; }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -8,7 +8,7 @@
 #include "text/keyword_tables.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 namespace {
 
@@ -90,5 +90,5 @@ const char *read_general_section(const char *begin, const char *end, BeatmapReco
   return read_key_value_section(begin, end, record, general_keys);
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -7,7 +7,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // The keys of [General], in their fixed entry order.
 extern const KeyTable<17> general_keys;
@@ -15,5 +15,5 @@ extern const KeyTable<17> general_keys;
 // Reads [General] from begin (after its header); returns the next header's start, or end.
 const char *read_general_section(const char *begin, const char *end, BeatmapRecord &record);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -15,7 +15,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // Stores a value into the record; false when the value is rejected (the record is unchanged).
 using KeyHandler = bool (*)(BeatmapRecord &, TextSpan);
@@ -59,5 +59,5 @@ const char *read_key_value_section(const char *begin, const char *end, BeatmapRe
   });
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -2,17 +2,22 @@
 // yields the line end and, for timing points, the comma and non-digit masks of the same bytes.
 #pragma once
 
-#include <immintrin.h>
-
 #include <cstddef>
 #include <cstdint>
 
+#include "implementation_types.h"
 #include "text/block_load.h"
 #include "text/byte_search.h"
 #include "text/line_scanner.h"
 
+#if VESK_HAS_AVX2
+#include <immintrin.h>
+#endif
+
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
+
+#if VESK_HAS_AVX2
 
 // Two 32-byte blocks from pos; the second is all zero when the buffer ends within the first,
 // so no load ever starts at or beyond end.
@@ -63,17 +68,8 @@ inline const char *line_end_from_window(const char *pos, const char *end,
 }
 
 inline const char *find_line_end_window64(const char *pos, const char *end) {
-  if constexpr (!fast_paths_enabled)
-    return find_line_terminator_plain(pos, end);
   return line_end_from_window(pos, end, load_window64(pos, end));
 }
-
-// The line at pos with its terminator, comma and non-digit masks from one 64-byte window.
-struct WindowLine {
-  Line line;
-  std::uint64_t commas;     // bits inside the line (the whole window for longer lines)
-  std::uint64_t non_digits; // likewise
-};
 
 inline WindowLine load_window_line(const char *pos, const char *end) {
   WindowBlocks window = load_window64(pos, end);
@@ -82,5 +78,13 @@ inline WindowLine load_window_line(const char *pos, const char *end) {
   return {line, window_match_mask(window, ',') & inside, window_non_digit_mask(window) & inside};
 }
 
-} // namespace VESK_VARIANT
+#else
+
+inline const char *find_line_end_window64(const char *pos, const char *end) {
+  return find_line_terminator_plain(pos, end);
+}
+
+#endif
+
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

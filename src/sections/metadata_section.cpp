@@ -3,7 +3,7 @@
 #include "sections/field_handlers.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 namespace {
 
@@ -41,5 +41,5 @@ const char *read_metadata_section(const char *begin, const char *end, BeatmapRec
   return read_key_value_section(begin, end, record, metadata_keys);
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

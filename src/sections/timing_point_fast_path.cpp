@@ -1,15 +1,19 @@
 #include "sections/timing_point_fast_path.h"
 
-#include <immintrin.h>
-
 #include <array>
 
 #include "number/digit_words.h"
 #include "number/real_fields.h"
 #include "text/block_load.h"
 
+#if VESK_HAS_AVX2
+#include <immintrin.h>
+#endif
+
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
+
+#if VESK_HAS_AVX2
 
 namespace {
 
@@ -145,8 +149,6 @@ void read_middle_fields(const char *meter, const unsigned lengths[4], const char
 bool try_fast_timing_point(const char *line, std::size_t length, std::uint64_t commas,
                            std::uint64_t non_digits, std::int32_t time_offset,
                            const char *buffer_end, TimingPoint &point) {
-  if constexpr (!fast_paths_enabled)
-    return false;
   if (length < 15 || length > 64 || __builtin_popcountll(commas) != 7)
     return false;
   unsigned comma[8];
@@ -208,5 +210,14 @@ bool try_fast_timing_point(const char *line, std::size_t length, std::uint64_t c
   return true;
 }
 
-} // namespace VESK_VARIANT
+#else
+
+bool try_fast_timing_point(const char *, std::size_t, std::uint64_t, std::uint64_t, std::int32_t,
+                           const char *, TimingPoint &) {
+  return false;
+}
+
+#endif
+
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -11,15 +11,16 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // line and length: the line, terminator excluded; commas and non_digits: bit i set when byte i
 // of the line is ',' (respectively not '0' to '9'), no bit at or beyond length; buffer_end: the
 // end of the host's buffer, the bound of every load (loads may look past the line end, never
-// past buffer_end). True when point was written. The plain build declines every line.
+// past buffer_end). True when point was written. The generic implementation
+// declines every line.
 bool try_fast_timing_point(const char *line, std::size_t length, std::uint64_t commas,
                            std::uint64_t non_digits, std::int32_t time_offset,
                            const char *buffer_end, TimingPoint &point);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -10,7 +10,7 @@
 #include "text/line_scanner.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 namespace {
 
@@ -132,18 +132,18 @@ const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &ti
       continue;
     }
     WindowLine current{};
-    if constexpr (fast_paths_enabled) {
-      current = load_window_line(pos, end);
-      TimingPoint point;
-      if (try_fast_timing_point(pos, current.line.length, current.commas, current.non_digits,
-                                time_offset, end, point)) {
-        rejected += !append_timing_point(record, timing_point_count, point);
-        pos = current.line.next;
-        continue;
-      }
-    } else {
-      current.line = next_line(pos, end);
+#if VESK_HAS_AVX2
+    current = load_window_line(pos, end);
+    TimingPoint fast_point;
+    if (try_fast_timing_point(pos, current.line.length, current.commas, current.non_digits,
+                              time_offset, end, fast_point)) {
+      rejected += !append_timing_point(record, timing_point_count, fast_point);
+      pos = current.line.next;
+      continue;
     }
+#else
+    current.line = next_line(pos, end);
+#endif
     const Line &line = current.line;
     if (*pos == '[' && is_header_line(line.start, line.length)) {
       add_to_counter(record.invalid_value_count, rejected);
@@ -151,7 +151,7 @@ const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &ti
     }
     if (!is_blank_or_comment(line.start, line.length)) {
       const std::uint64_t *commas =
-          fast_paths_enabled && line.length <= 64 ? &current.commas : nullptr;
+          takes_fast_paths && line.length <= 64 ? &current.commas : nullptr;
       TimingPoint point;
       rejected += !(parse_timing_point_line(line.start, line.start + line.length, commas,
                                             time_offset, point) &&
@@ -163,5 +163,5 @@ const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &ti
   return end;
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -7,7 +7,7 @@
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // Reads [TimingPoints] from begin (after its header); returns the next header's start, or end.
 const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &timing_point_count,
@@ -20,5 +20,5 @@ const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &ti
 bool parse_timing_point_line(const char *line, const char *line_end, const std::uint64_t *commas,
                              std::int32_t time_offset, TimingPoint &point);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

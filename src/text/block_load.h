@@ -3,21 +3,24 @@
 // terminator nor a separator nor a digit, so it never changes a search or a shape test.
 #pragma once
 
+#include "config.h"
+
+#if VESK_HAS_AVX2
 #include <immintrin.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "config.h"
-
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 inline std::size_t bytes_left(const char *p, const char *end) {
   return static_cast<std::size_t>(end - p);
 }
 
+#if VESK_HAS_AVX2
 // 32 bytes from p; the bytes at or beyond end read as 0.
 inline __m256i load_block32(const char *p, const char *end) {
   if (bytes_left(p, end) >= 32)
@@ -36,6 +39,8 @@ inline __m128i load_block16(const char *p, const char *end) {
   return _mm_load_si128(reinterpret_cast<const __m128i *>(block));
 }
 
+#endif
+
 // 8 bytes from p, little-endian; the bytes at or beyond end read as 0.
 inline std::uint64_t load_word8(const char *p, const char *end) {
   std::uint64_t word = 0;
@@ -52,16 +57,19 @@ inline std::uint32_t load_word4(const char *p, const char *end) {
   return word;
 }
 
+#if VESK_HAS_AVX2
 // Bit i set when byte i of the block equals c.
 inline std::uint32_t match_mask(__m256i block, char c) {
   return static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(c))));
 }
 
+#endif
+
 // Bits 0 to n-1 set (n at most 64).
 inline std::uint64_t low_bits(std::size_t n) {
   return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -1,5 +1,6 @@
-// Searches for one byte (or a line terminator) in 32-byte blocks, each beside its plain twin.
-// No search reads at or beyond end, and no byte at or beyond end is ever reported.
+// Searches for one byte (or a line terminator): in 32-byte blocks in the AVX2 implementation,
+// byte by byte in the generic one. No search reads at or beyond end, and no byte at or beyond
+// end is ever reported.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,7 @@
 #include "text/block_load.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 // First c in [p, end), or end.
 inline const char *find_byte_plain(const char *p, const char *end, char c) {
@@ -16,6 +17,7 @@ inline const char *find_byte_plain(const char *p, const char *end, char c) {
   return p;
 }
 
+#if VESK_HAS_AVX2
 inline const char *find_byte_vector(const char *p, const char *end, char c) {
   for (; p < end; p += 32) {
     std::uint32_t hits = match_mask(load_block32(p, end), c);
@@ -27,13 +29,17 @@ inline const char *find_byte_vector(const char *p, const char *end, char c) {
   return end;
 }
 
+#endif
+
 inline const char *find_byte(const char *p, const char *end, char c) {
-  if constexpr (fast_paths_enabled)
-    return find_byte_vector(p, end, c);
-  else
-    return find_byte_plain(p, end, c);
+#if VESK_HAS_AVX2
+  return find_byte_vector(p, end, c);
+#else
+  return find_byte_plain(p, end, c);
+#endif
 }
 
+#if VESK_HAS_AVX2
 // First c in [p, line_end), or line_end. The blocks are loaded up to buffer_end (at or after
 // line_end) and hits at or beyond line_end are dropped, so a line's last bytes need no copy into a
 // padded block unless the buffer itself ends there.
@@ -50,12 +56,17 @@ inline const char *find_byte_in_line_vector(const char *p, const char *line_end,
   return line_end;
 }
 
+#endif
+
+// First c in [p, line_end), or line_end; buffer_end (at or after line_end) only bounds loads.
 inline const char *find_byte_in_line(const char *p, const char *line_end, const char *buffer_end,
                                      char c) {
-  if constexpr (fast_paths_enabled)
-    return find_byte_in_line_vector(p, line_end, buffer_end, c);
-  else
-    return find_byte_plain(p, line_end, c);
+#if VESK_HAS_AVX2
+  return find_byte_in_line_vector(p, line_end, buffer_end, c);
+#else
+  (void)buffer_end;
+  return find_byte_plain(p, line_end, c);
+#endif
 }
 
 // First CR or LF in [p, end), or end.
@@ -65,6 +76,7 @@ inline const char *find_line_terminator_plain(const char *p, const char *end) {
   return p;
 }
 
+#if VESK_HAS_AVX2
 inline const char *find_line_terminator_vector(const char *p, const char *end) {
   for (; p < end; p += 32) {
     __m256i block = load_block32(p, end);
@@ -77,12 +89,15 @@ inline const char *find_line_terminator_vector(const char *p, const char *end) {
   return end;
 }
 
+#endif
+
 inline const char *find_line_terminator(const char *p, const char *end) {
-  if constexpr (fast_paths_enabled)
-    return find_line_terminator_vector(p, end);
-  else
-    return find_line_terminator_plain(p, end);
+#if VESK_HAS_AVX2
+  return find_line_terminator_vector(p, end);
+#else
+  return find_line_terminator_plain(p, end);
+#endif
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -1,7 +1,7 @@
 #include "text/key_value.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 namespace {
 
@@ -79,5 +79,5 @@ TextSpan trim_white_space_edges(TextSpan span) {
   return {reinterpret_cast<const char *>(p), n};
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -4,16 +4,12 @@
 #include <cstddef>
 #include <optional>
 
+#include "implementation_types.h"
 #include "text/byte_search.h"
 #include "vesk/engine.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
-
-struct KeyValue {
-  TextSpan key;
-  TextSpan value;
-};
+namespace VESK_IMPLEMENTATION {
 
 // trim_white_space on a span whose first or last byte may belong to white space.
 TextSpan trim_white_space_edges(TextSpan span);
@@ -57,7 +53,7 @@ inline std::optional<KeyValue> split_key_value_plain(const char *start, std::siz
 // colon search: no byte past the line's end affects the result.
 inline std::optional<KeyValue> split_key_value(const char *start, std::size_t length,
                                                const char *buffer_end) {
-  if constexpr (fast_paths_enabled) {
+  if constexpr (takes_fast_paths) {
     const char *end = start + length;
     return split_at_colon(start, end, find_byte_in_line(start, end, buffer_end, ':'));
   } else {
@@ -69,5 +65,5 @@ inline std::optional<KeyValue> split_key_value(const char *start, std::size_t le
   return split_key_value(start, length, start + length);
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -11,7 +11,7 @@
 #include "config.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 inline constexpr std::uint32_t fnv_offset_basis = 2166136261u;
 inline constexpr std::uint32_t fnv_prime = 16777619u;
@@ -103,5 +103,5 @@ const KeywordEntry<Value> *find_keyword(const KeywordTable<Value, N> &table, con
   }
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -10,7 +10,7 @@
 #include "text/keyword_table.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 using IdEntry = std::pair<std::string_view, std::uint32_t>;
 
@@ -34,5 +34,5 @@ inline constexpr auto sample_set_values = make_keyword_table(sample_set_names);
 
 using ValueTable = KeywordTable<std::uint32_t, 4>;
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

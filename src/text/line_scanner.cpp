@@ -1,7 +1,7 @@
 #include "text/line_scanner.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
+namespace VESK_IMPLEMENTATION {
 
 namespace {
 
@@ -9,10 +9,12 @@ bool starts_line(const char *p, const char *pos) {
   return p == pos || p[-1] == '\r' || p[-1] == '\n';
 }
 
+#if VESK_HAS_AVX2
 bool is_header_at(const char *p, const char *end) {
   Line line = next_line(p, end);
   return is_header_line(line.start, line.length);
 }
+#endif
 
 bool is_header_at_plain(const char *p, const char *end) {
   Line line = next_line_plain(p, end);
@@ -30,8 +32,9 @@ const char *skip_to_next_header_plain(const char *pos, const char *end) {
 }
 
 const char *skip_to_next_header(const char *pos, const char *end) {
-  if constexpr (!fast_paths_enabled)
-    return skip_to_next_header_plain(pos, end);
+#if !VESK_HAS_AVX2
+  return skip_to_next_header_plain(pos, end);
+#else
   for (const char *block = pos; block < end; block += 32) {
     std::uint32_t hits = match_mask(load_block32(block, end), '[') &
                          static_cast<std::uint32_t>(low_bits(bytes_left(block, end)));
@@ -43,7 +46,8 @@ const char *skip_to_next_header(const char *pos, const char *end) {
     }
   }
   return end;
+#endif
 }
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -3,16 +3,11 @@
 
 #include <cstddef>
 
+#include "implementation_types.h"
 #include "text/byte_search.h"
 
 namespace vesk {
-inline namespace VESK_VARIANT {
-
-struct Line {
-  const char *start;
-  std::size_t length; // terminator excluded
-  const char *next;   // start of the following line, or end
-};
+namespace VESK_IMPLEMENTATION {
 
 // The start of the line after a line that ends at terminator (a CR, an LF, or end).
 inline const char *after_terminator(const char *terminator, const char *end) {
@@ -86,5 +81,5 @@ const char *scan_section_lines(const char *begin, const char *end, Handler &&han
 const char *skip_to_next_header(const char *pos, const char *end);
 const char *skip_to_next_header_plain(const char *pos, const char *end);
 
-} // namespace VESK_VARIANT
+} // namespace VESK_IMPLEMENTATION
 } // namespace vesk

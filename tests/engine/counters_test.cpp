@@ -1,7 +1,5 @@
 // The record's counters are only added to: a host that keeps a running total near the top of
 // the 32-bit range sees them wrap around, never a signed overflow.
-#include "engine/driver.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,10 +7,7 @@
 #include <vector>
 
 #include "support/guarded_buffer.h"
-
-namespace vesk::plain {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
+#include "support/implementations.h"
 
 namespace {
 
@@ -28,8 +23,10 @@ constexpr std::string_view file = "qel file format v14\n"
                                   "[Colours]\nCombo1: red\n"
                                   "[HitObjects]\n1,2,3,1,0\n 1,2,3,1,0\n1,2,3,0,0\n";
 
-TEST(Counters, WrapAroundInsteadOfOverflowing) {
-  for (auto parse : {&vesk::fast::parse_beatmap, &vesk::plain::parse_beatmap}) {
+class Counters : public vesk::test::EveryImplementation {};
+
+TEST_P(Counters, WrapAroundInsteadOfOverflowing) {
+  {
     std::vector<HitObject> hit_objects(8);
     BeatmapRecord record{};
     record.hit_objects = {hit_objects.data(), hit_objects.size()};
@@ -38,14 +35,15 @@ TEST(Counters, WrapAroundInsteadOfOverflowing) {
     record.invalid_value_count = top;
     record.ignored_event_count = top;
     vesk::test::GuardedBuffer buffer(file);
-    parse(buffer.data(), buffer.size(), &record, VESK_SECTION_ALL);
-    bool fast = parse == &vesk::fast::parse_beatmap;
+    impl().parse_beatmap(buffer.data(), buffer.size(), &record, VESK_SECTION_ALL);
     // General, Events (the break), TimingPoints, Colours and the type-0 hit object.
     EXPECT_EQ(record.invalid_value_count, bottom + 4);
     EXPECT_EQ(record.ignored_event_count, bottom + 1);
-    EXPECT_EQ(record.fast_path_hit_object_count, fast ? bottom + 1 : top);
-    EXPECT_EQ(record.slow_path_hit_object_count, fast ? bottom : bottom + 2);
+    EXPECT_EQ(record.fast_path_hit_object_count, bottom + 1);
+    EXPECT_EQ(record.slow_path_hit_object_count, bottom);
   }
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(Counters);
 
 } // namespace

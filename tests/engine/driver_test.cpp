@@ -1,5 +1,3 @@
-#include "engine/driver.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,11 +7,7 @@
 #include <string>
 
 #include "support/guarded_buffer.h"
-
-// The fast-paths-off build of the driver, linked beside the normal one.
-namespace vesk::plain {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
+#include "support/implementations.h"
 
 namespace {
 
@@ -21,12 +15,8 @@ using vesk::test::GuardedBuffer;
 
 constexpr std::uint64_t all_sections = VESK_SECTION_ALL;
 
-struct Variant {
-  const char *name;
-  void (*parse)(const char *, std::uint64_t, BeatmapRecord *, std::uint64_t);
-};
-const Variant variants[] = {{"fast", &vesk::fast::parse_beatmap},
-                            {"plain", &vesk::plain::parse_beatmap}};
+// Every test runs on each implementation the processor runs.
+using Variant = vesk::Implementation;
 
 // A record whose every byte is a recognisable pattern, so that any write shows.
 BeatmapRecord patterned_record() {
@@ -53,7 +43,7 @@ BeatmapRecord patterned_record() {
 BeatmapRecord parse(const Variant &variant, std::string_view text, BeatmapRecord record,
                     std::uint64_t mask = all_sections) {
   GuardedBuffer buf(text);
-  variant.parse(buf.data(), buf.size(), &record, mask);
+  variant.parse_beatmap(buf.data(), buf.size(), &record, mask);
   return record;
 }
 
@@ -118,7 +108,8 @@ TEST(FormatVersion, ReadFromThePreamble) {
       {"\xEF\xBB\xBF\xEF\xBB\xBFqel file format v14", 14},
       {"x\xEF\xBB\xBFqel file format v14", 14},
   };
-  for (const Variant &variant : variants) {
+  for (const Variant *each : vesk::available_implementations()) {
+    const Variant &variant = *each;
     for (const Case &c : cases) {
       BeatmapRecord preset = patterned_record();
       preset.format_version = kept;
@@ -129,7 +120,8 @@ TEST(FormatVersion, ReadFromThePreamble) {
 }
 
 TEST(Finalise, EmptyInputWritesOnlyCountsAndPresets) {
-  for (const Variant &variant : variants) {
+  for (const Variant *each : vesk::available_implementations()) {
+    const Variant &variant = *each;
     for (std::uint64_t mask : {std::uint64_t{0}, all_sections}) {
       double presets[4] = {9, 9, 9, 9};
       BeatmapRecord record = patterned_record();
@@ -139,7 +131,7 @@ TEST(Finalise, EmptyInputWritesOnlyCountsAndPresets) {
       BeatmapRecord expected = record;
       expected.hit_objects.count = 0;
       expected.velocity_presets.count = mask == 0 ? 0 : 3;
-      variant.parse(nullptr, 0, &record, mask);
+      variant.parse_beatmap(nullptr, 0, &record, mask);
       EXPECT_TRUE(same_bytes(record, expected)) << variant.name;
       EXPECT_EQ(presets[0], mask == 0 ? 9 : 0.75);
       EXPECT_EQ(presets[3], 9);
@@ -149,7 +141,8 @@ TEST(Finalise, EmptyInputWritesOnlyCountsAndPresets) {
 
 // A file that holds no section still finalises the record, whatever precedes its end.
 TEST(Finalise, InputWithoutSectionsIsFinalised) {
-  for (const Variant &variant : variants) {
+  for (const Variant *each : vesk::available_implementations()) {
+    const Variant &variant = *each;
     for (std::string_view text : {"\xEF\xBB\xBF", "qel file format v14\n", "\n", "[]"}) {
       BeatmapRecord preset = patterned_record();
       preset.circle_size = 12;
@@ -178,7 +171,8 @@ TEST(Finalise, ClampsCircleSizeByMode) {
       {1, 15, 10},   {2, 0.5, 0.5}, {4, 20, 10},   {0, -inf, 0},  {0, inf, 10},
       {3, -inf, 1},  {3, inf, 18},  {0, nan, nan}, {3, nan, nan},
   };
-  for (const Variant &variant : variants) {
+  for (const Variant *each : vesk::available_implementations()) {
+    const Variant &variant = *each;
     for (const Case &c : cases) {
       BeatmapRecord preset = patterned_record();
       preset.mode = c.mode;
@@ -196,7 +190,8 @@ TEST(Finalise, ClampsCircleSizeByMode) {
 }
 
 TEST(Finalise, ApproachRateFollowsOverallDifficulty) {
-  for (const Variant &variant : variants) {
+  for (const Variant *each : vesk::available_implementations()) {
+    const Variant &variant = *each;
     BeatmapRecord preset = patterned_record();
     preset.approach_rate = 5;
     preset.overall_difficulty = 8;
@@ -216,7 +211,8 @@ TEST(Finalise, DefaultVelocityPresetsNeedEditorAndRoomForThree) {
       {all_sections, 0, 0},
       {all_sections & ~VESK_SECTION_EDITOR, 8, 0},
   };
-  for (const Variant &variant : variants) {
+  for (const Variant *each : vesk::available_implementations()) {
+    const Variant &variant = *each;
     for (const Case &c : cases) {
       double presets[8] = {9, 9, 9, 9, 9, 9, 9, 9};
       BeatmapRecord preset = patterned_record();
@@ -233,7 +229,8 @@ TEST(Finalise, DefaultVelocityPresetsNeedEditorAndRoomForThree) {
 // Array slots of sections that were not read end with count 0; nothing else is touched, the
 // reserved bytes and the host's running counters included.
 TEST(Finalise, WritesAllCountsAndNothingElse) {
-  for (const Variant &variant : variants) {
+  for (const Variant *each : vesk::available_implementations()) {
+    const Variant &variant = *each;
     for (std::uint64_t mask : {std::uint64_t{0}, std::uint64_t{1}, ~std::uint64_t{0} << 10}) {
       BeatmapRecord preset = patterned_record();
       for (ArraySlot *slot : {&preset.breaks, &preset.combo_colours, &preset.timing_points,
@@ -254,9 +251,10 @@ TEST(Finalise, WritesAllCountsAndNothingElse) {
   }
 }
 
-// Files built from headers, preamble lines and content in random order: both builds must leave
-// the record byte for byte the same, and neither may read past the end of the buffer.
-TEST(Driver, BuildsAgreeOnGeneratedFiles) {
+// Files built from headers, preamble lines and content in random order: every implementation
+// must leave the record byte for byte as the generic one does, and none may read past the end of
+// the buffer.
+TEST(Driver, ImplementationsAgreeOnGeneratedFiles) {
   static const char *const pieces[] = {
       "qel file format v14\n",
       "qel file format v4\r\n",
@@ -287,18 +285,23 @@ TEST(Driver, BuildsAgreeOnGeneratedFiles) {
       text += pieces[pick(rng)];
     std::uint64_t mask = (static_cast<std::uint64_t>(rng()) << 1) & 0x3FE;
     GuardedBuffer buf(text); // one buffer, so that spans into it compare equal
-    BeatmapRecord fast = patterned_record(), plain = patterned_record();
-    vesk::fast::parse_beatmap(buf.data(), buf.size(), &fast, mask);
-    vesk::plain::parse_beatmap(buf.data(), buf.size(), &plain, mask);
-    ASSERT_TRUE(same_bytes(fast, plain)) << text;
+    BeatmapRecord expected = patterned_record();
+    vesk::generic_implementation().parse_beatmap(buf.data(), buf.size(), &expected, mask);
+    for (const Variant *each : vesk::available_implementations()) {
+      BeatmapRecord record = patterned_record();
+      each->parse_beatmap(buf.data(), buf.size(), &record, mask);
+      ASSERT_TRUE(same_bytes(record, expected)) << each->name << ": " << text;
+    }
   }
 }
 
 TEST(Descriptor, NamesTheParseEntry) {
-  const EngineDescriptor *descriptor = vesk::engine_descriptor();
-  EXPECT_EQ(descriptor, vesk::engine_descriptor());
-  EXPECT_EQ(descriptor->abi_version, 1u);
-  EXPECT_EQ(descriptor->parse_beatmap, &vesk::parse_beatmap);
+  for (const Variant *each : vesk::available_implementations()) {
+    const EngineDescriptor *descriptor = each->engine_descriptor();
+    EXPECT_EQ(descriptor, each->engine_descriptor());
+    EXPECT_EQ(descriptor->abi_version, 1u);
+    EXPECT_EQ(descriptor->parse_beatmap, each->parse_beatmap) << each->name;
+  }
 }
 
 } // namespace
@@ -334,11 +337,12 @@ TEST(SectionWalk, MaskDecidesWhatIsReadAndWhereTheParseStops) {
       {~general, 0, "second"},
   };
   GuardedBuffer buf(file); // outlives the spans into it
-  for (const Variant &variant : variants) {
+  for (const Variant *each : vesk::available_implementations()) {
+    const Variant &variant = *each;
     for (const Case &c : cases) {
       BeatmapRecord record = patterned_record();
       record.creator = {"", 0};
-      variant.parse(buf.data(), buf.size(), &record, c.mask);
+      variant.parse_beatmap(buf.data(), buf.size(), &record, c.mask);
       EXPECT_EQ(record.mode, c.mode) << variant.name << " mask " << c.mask;
       EXPECT_EQ(std::string(record.creator.data, record.creator.length), c.creator)
           << variant.name << " mask " << c.mask;
@@ -366,7 +370,8 @@ TEST(SectionWalk, TimeOffsetFollowsTheFormatVersion) {
       {"qel file format v\n", 4, 24},
       {"qel file format v2147483648\n", 0, 0},
   };
-  for (const Variant &variant : variants) {
+  for (const Variant *each : vesk::available_implementations()) {
+    const Variant &variant = *each;
     for (const Case &c : cases) {
       BreakPeriod breaks[2] = {};
       TimingPoint points[2] = {};
@@ -377,7 +382,7 @@ TEST(SectionWalk, TimeOffsetFollowsTheFormatVersion) {
       std::string text = std::string(c.preamble) + "[Events]\n2,100,200\n[TimingPoints]\n" +
                          "1000,500,4,2,0,100,1,0\n[Events]\nBreak,300,400";
       GuardedBuffer buf(text);
-      variant.parse(buf.data(), buf.size(), &record, all_sections);
+      variant.parse_beatmap(buf.data(), buf.size(), &record, all_sections);
       ASSERT_EQ(record.breaks.count, 2u) << text;
       ASSERT_EQ(record.timing_points.count, 1u) << text;
       EXPECT_EQ(breaks[0].start_time, 100 + c.offset) << text;

@@ -17,15 +17,9 @@
 
 #include "corpus_generator.h"
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 #include "support/parse_target.h"
 #include "vesk/engine.h"
-
-namespace vesk::fast {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
-namespace vesk::plain {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
 
 // The sanitizers bring their own allocator and their own stack layout: counting wrappers would
 // replace theirs, and their frames carry red zones. Both checks run only in plain builds.
@@ -111,7 +105,6 @@ using vesk::test::GuardedBuffer;
 using vesk::test::ParseTarget;
 
 using ParseFunction = void (*)(const char *, std::uint64_t, BeatmapRecord *, std::uint64_t);
-constexpr ParseFunction variants[] = {&vesk::fast::parse_beatmap, &vesk::plain::parse_beatmap};
 
 // Inputs from small to huge, then the adversarial shapes.
 struct Input {
@@ -163,14 +156,16 @@ TEST(NoAllocation, ParseAllocatesNothing) {
     inputs.push_back(std::move(input));
   for (const Input &input : inputs) {
     GuardedBuffer buffer(input.text);
-    for (ParseFunction parse : variants) {
+    for (const vesk::Implementation *implementation : vesk::available_implementations()) {
+      ParseFunction parse = implementation->parse_beatmap;
       for (std::uint64_t mask : {VESK_SECTION_ALL, VESK_SECTION_HIT_OBJECTS, 0ull}) {
         ParseTarget target = make_target(input.text);
         allocation_calls = 0;
         counting = true;
         parse(buffer.data(), buffer.size(), &target.record, mask);
         counting = false;
-        EXPECT_EQ(allocation_calls.load(), 0) << input.name << ", mask " << mask;
+        EXPECT_EQ(allocation_calls.load(), 0)
+            << implementation->name << ": " << input.name << ", mask " << mask;
       }
     }
   }
@@ -264,15 +259,16 @@ TEST(BoundedStack, DepthIsSmallAndIndependentOfTheInput) {
   if (VESK_SANITIZED)
     GTEST_SKIP() << "sanitizer frames carry red zones";
   std::vector<Input> small = small_inputs(), large = large_inputs();
-  for (ParseFunction parse : variants) {
+  for (const vesk::Implementation *implementation : vesk::available_implementations()) {
+    ParseFunction parse = implementation->parse_beatmap;
     std::string small_name, large_name;
     std::size_t small_depth = deepest(small, parse, small_name);
     std::size_t large_depth = deepest(large, parse, large_name);
     EXPECT_GT(small_depth, 0u) << "the probe saw no stack use at all";
     EXPECT_LE(large_depth, small_depth + depth_slack)
-        << "deepest large input: " << large_name << " (" << large_depth
+        << implementation->name << ": deepest large input: " << large_name << " (" << large_depth
         << " bytes); deepest small input: " << small_name << " (" << small_depth << " bytes)";
-    RecordProperty(parse == variants[0] ? "fast_stack_bytes" : "plain_stack_bytes",
+    RecordProperty(std::string(implementation->name) + "_stack_bytes",
                    static_cast<int>(large_depth > small_depth ? large_depth : small_depth));
   }
 }

@@ -1,4 +1,4 @@
-// Loads the built library the way a host does and checks what it exports.
+// Loads each built engine library the way a host does and checks what it exports.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -7,14 +7,20 @@
 #include <vector>
 
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 #include "vesk/engine.h"
 
 namespace {
 
-class SharedLibrary : public ::testing::Test {
+// The engine library of an implementation, in the build tree.
+std::string library_path(const vesk::Implementation &impl) {
+  return std::string(VESK_ENGINE_LIBRARY_DIR) + "/libvesk_engine_" + impl.name + ".so";
+}
+
+class SharedLibrary : public vesk::test::EveryImplementation {
 protected:
   void SetUp() override {
-    handle_ = dlopen(VESK_ENGINE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(library_path(impl()).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle_, nullptr) << dlerror();
     entry_ = reinterpret_cast<VeskEngineEntry>(dlsym(handle_, "vesk_engine_v2"));
     ASSERT_NE(entry_, nullptr) << dlerror();
@@ -27,7 +33,7 @@ protected:
   VeskEngineEntry entry_ = nullptr;
 };
 
-TEST_F(SharedLibrary, HandsOutOneDescriptorThatParses) {
+TEST_P(SharedLibrary, HandsOutOneDescriptorThatParses) {
   const EngineDescriptor *engine = entry_();
   ASSERT_NE(engine, nullptr);
   EXPECT_EQ(engine->abi_version, 1u);
@@ -49,9 +55,9 @@ TEST_F(SharedLibrary, HandsOutOneDescriptorThatParses) {
   EXPECT_EQ(presets[2], 1.5);
 }
 
-// Defined dynamic symbols of the library, one per line as "<type> <name>".
-std::vector<std::string> exported_symbols() {
-  std::string command = "nm -D --defined-only '" VESK_ENGINE_LIBRARY_PATH "'";
+// Defined dynamic symbols of a library, one per line as "<type> <name>".
+std::vector<std::string> exported_symbols(const std::string &path) {
+  std::string command = "nm -D --defined-only '" + path + "'";
   FILE *pipe = popen(command.c_str(), "r");
   if (pipe == nullptr)
     return {"popen failed"};
@@ -70,8 +76,10 @@ std::vector<std::string> exported_symbols() {
   return symbols;
 }
 
-TEST(SharedLibraryExports, OnlyTheEntry) {
-  EXPECT_EQ(exported_symbols(), std::vector<std::string>{"T vesk_engine_v2"});
+TEST_P(SharedLibrary, ExportsOnlyTheEntry) {
+  EXPECT_EQ(exported_symbols(library_path(impl())), std::vector<std::string>{"T vesk_engine_v2"});
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(SharedLibrary);
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "hitobjects/fast_path.h"
-
+// The hit-object fast path of every implementation: the AVX2 pattern-table reader and the
+// generic byte loop take exactly the same lines and read the same values.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,20 +12,12 @@
 
 #include "hitobjects/pattern_table.h"
 #include "support/guarded_buffer.h"
-
-// The twin build (the other value of VESK_FAST_PATHS); its types have the same layouts as the
-// primary build's.
-namespace vesk::VESK_TWIN_VARIANT {
-struct HitObjectScanConstants;
-struct FastHitObject;
-bool try_fast_hit_object(const char *line, std::size_t length, const char *end,
-                         const HitObjectScanConstants &constants, FastHitObject &out);
-} // namespace vesk::VESK_TWIN_VARIANT
+#include "support/implementations.h"
 
 namespace {
 
 using vesk::FastHitObject;
-using vesk::HitObjectFieldLengths;
+using vesk::generic::HitObjectFieldLengths;
 using vesk::test::GuardedBuffer;
 
 // The five leading fields read the plain way: five comma-separated runs of digits.
@@ -71,21 +63,11 @@ struct Attempt {
   FastHitObject out;
 };
 
-// Offers the line of length bytes at offset at of the buffer to the fast path of the build with
-// fast paths (with_fast_paths) or of the one without.
-Attempt offer(const GuardedBuffer &buffer, std::size_t at, std::size_t length,
-              bool with_fast_paths = true) {
-  namespace twin = vesk::VESK_TWIN_VARIANT;
-  vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
+// Offers the line of length bytes at offset at of the buffer to the implementation's fast path.
+Attempt offer(const vesk::Implementation &impl, const GuardedBuffer &buffer, std::size_t at,
+              std::size_t length) {
   Attempt attempt{};
-  if (with_fast_paths == vesk::fast_paths_enabled)
-    attempt.taken =
-        vesk::try_fast_hit_object(buffer.data() + at, length, buffer.end(), constants, attempt.out);
-  else
-    attempt.taken =
-        twin::try_fast_hit_object(buffer.data() + at, length, buffer.end(),
-                                  reinterpret_cast<const twin::HitObjectScanConstants &>(constants),
-                                  reinterpret_cast<twin::FastHitObject &>(attempt.out));
+  attempt.taken = impl.try_fast_hit_object(buffer.data() + at, length, buffer.end(), attempt.out);
   return attempt;
 }
 
@@ -138,7 +120,9 @@ std::string random_fields(std::mt19937 &rng, HitObjectFieldLengths l) {
 // Every pattern, with random digits and each kind of tail, placed before a line break, before
 // bytes that only the length excludes from the line, and at the end of the buffer: the fast path
 // takes exactly the lines whose time is in range and reads the reference's values.
-TEST(FastHitObject, EveryPatternReadsTheReferenceValues) {
+class HitObjectFastPath : public vesk::test::EveryImplementation {};
+
+TEST_P(HitObjectFastPath, EveryPatternReadsTheReferenceValues) {
   std::mt19937 rng(540);
   const std::string tails[] = {
       "",     ",0:0:0:0:", ",3:1:2:9:", ",0:0:0:0:x", ",0:0:0:0", ",", ",B|256:192|300:100,1,140",
@@ -148,15 +132,15 @@ TEST(FastHitObject, EveryPatternReadsTheReferenceValues) {
   auto check = [&](const GuardedBuffer &buffer, std::size_t at, std::size_t length) {
     std::string_view line = buffer.view().substr(at, length);
     bool in_range = read_reference(line)->time <= 2147483647.0;
-    Attempt got = offer(buffer, at, length);
+    Attempt got = offer(impl(), buffer, at, length);
     ASSERT_EQ(got.taken, in_range) << line;
     if (got.taken)
       expect_reference_draft(buffer, at, length, got);
     ++(got.taken ? taken : declined);
   };
-  for (unsigned index = 0; index < vesk::hit_object_pattern_count; ++index) {
-    HitObjectFieldLengths lengths = vesk::hit_object_pattern_lengths(index);
-    ASSERT_EQ(vesk::hit_object_pattern_index(lengths), index);
+  for (unsigned index = 0; index < vesk::generic::hit_object_pattern_count; ++index) {
+    HitObjectFieldLengths lengths = vesk::generic::hit_object_pattern_lengths(index);
+    ASSERT_EQ(vesk::generic::hit_object_pattern_index(lengths), index);
     std::string text;
     std::vector<std::pair<std::size_t, std::size_t>> lines; // offset, length
     for (unsigned sample = 0; sample < 6; ++sample) {
@@ -184,7 +168,7 @@ struct TakenCase {
   std::uint32_t type, hit_sound;
 };
 
-TEST(FastHitObject, TellingLinesAreTaken) {
+TEST_P(HitObjectFastPath, TellingLinesAreTaken) {
   const TakenCase cases[] = {
       {"256,192,12345,1,0", 256, 192, 12345, 1, 0},                 // the fixed 3,3,5,1,1 shape
       {"256,192,123456,1,0", 256, 192, 123456, 1, 0},               // the fixed 3,3,6,1,1 shape
@@ -203,7 +187,7 @@ TEST(FastHitObject, TellingLinesAreTaken) {
   };
   for (const TakenCase &c : cases) {
     GuardedBuffer buffer(c.line);
-    Attempt got = offer(buffer, 0, buffer.size());
+    Attempt got = offer(impl(), buffer, 0, buffer.size());
     ASSERT_TRUE(got.taken) << c.line;
     EXPECT_EQ(got.out.draft.x, c.x) << c.line;
     EXPECT_EQ(got.out.draft.y, c.y) << c.line;
@@ -214,7 +198,7 @@ TEST(FastHitObject, TellingLinesAreTaken) {
   }
 }
 
-TEST(FastHitObject, LinesOutsideThePatternsAreDeclined) {
+TEST_P(HitObjectFastPath, LinesOutsideThePatternsAreDeclined) {
   const char *cases[] = {
       "999,999,2147483648,128,99", // time one above the bound
       "1,2,9999999999,1,0",        // ten-digit time far above it
@@ -248,12 +232,12 @@ TEST(FastHitObject, LinesOutsideThePatternsAreDeclined) {
   };
   for (const char *line : cases) {
     GuardedBuffer buffer(line);
-    EXPECT_FALSE(offer(buffer, 0, buffer.size()).taken) << line;
+    EXPECT_FALSE(offer(impl(), buffer, 0, buffer.size()).taken) << line;
   }
 }
 
 // Bytes after the line's length must not count even when they would complete a field.
-TEST(FastHitObject, BytesBeyondTheLengthNeverCount) {
+TEST_P(HitObjectFastPath, BytesBeyondTheLengthNeverCount) {
   struct {
     const char *text;
     std::size_t length;
@@ -267,17 +251,57 @@ TEST(FastHitObject, BytesBeyondTheLengthNeverCount) {
   };
   for (const auto &c : cases) {
     GuardedBuffer buffer(c.text);
-    Attempt got = offer(buffer, 0, c.length);
+    Attempt got = offer(impl(), buffer, 0, c.length);
     ASSERT_EQ(got.taken, c.taken) << c.text << " cut at " << c.length;
     if (got.taken)
       expect_reference_draft(buffer, 0, c.length, got);
   }
 }
 
-TEST(FastHitObject, TheBuildWithoutFastPathsDeclinesEveryLine) {
-  GuardedBuffer buffer("256,192,12345,1,0");
-  EXPECT_FALSE(offer(buffer, 0, buffer.size(), false).taken);
-  EXPECT_TRUE(offer(buffer, 0, buffer.size(), true).taken);
+// Lines of the typical shapes with one byte changed, cut or extended, at the end of the buffer
+// and followed by more text: every implementation takes the generic one's lines, with the same
+// values, so that both count the same lines as read by the fast path.
+TEST_P(HitObjectFastPath, TakesTheGenericImplementationsLines) {
+  const std::string seeds[] = {"256,192,12345,1,0",   "256,192,123456,6,2,B|1:2,1,100",
+                               "1,2,3,1,0,0:0:0:0:",  "999,999,2147483647,128,99",
+                               "1,999,1234,101,47",   "64,192,1000,128,0,1500:0:0:0:0:",
+                               "0,0,0000000000,0,00", "12,34,5678901234,5,6,7"};
+  const char bytes[] = {'0', '5', '9', ',', ':', '.', '-', ' ', '\r', '|', 'x', '\0', '/'};
+  std::mt19937 rng(2026);
+  unsigned taken = 0;
+  for (int round = 0; round < 100000; ++round) {
+    std::string line = seeds[rng() % std::size(seeds)];
+    for (unsigned edits = 1 + rng() % 3; edits > 0; --edits) {
+      std::size_t at = rng() % (line.size() + 1);
+      char byte = bytes[rng() % std::size(bytes)];
+      switch (rng() % 3) {
+      case 0:
+        if (at < line.size())
+          line[at] = byte;
+        break;
+      case 1:
+        line.insert(at, 1, byte);
+        break;
+      default:
+        line.erase(at, 1);
+        break;
+      }
+    }
+    GuardedBuffer buffer(line + (round % 2 ? "" : ",1,2,3\n4,5,6,7,8"));
+    Attempt got = offer(impl(), buffer, 0, line.size());
+    Attempt want = offer(reference(), buffer, 0, line.size());
+    ASSERT_EQ(got.taken, want.taken) << testing::PrintToString(line);
+    if (!got.taken)
+      continue;
+    ++taken;
+    expect_reference_draft(buffer, 0, line.size(), got);
+    EXPECT_EQ(got.out.draft.hit_sample.data, want.out.draft.hit_sample.data) << line;
+    EXPECT_EQ(got.out.after_fields, want.out.after_fields) << line;
+    EXPECT_EQ(got.out.complete, want.out.complete) << line;
+  }
+  EXPECT_GT(taken, 10000u);
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(HitObjectFastPath);
 
 } // namespace

@@ -1,5 +1,6 @@
-// Runs [HitObjects] text through parse_hit_objects_section of both builds, with arrays of given
-// capacities, and checks that the two builds store the same elements.
+// Runs [HitObjects] text through parse_hit_objects_section of an implementation and of the
+// generic one, with arrays of given capacities, and checks that the two store the same elements
+// and count the same lines on each path.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "hitobjects/hit_object_twin.h"
-#include "hitobjects/hit_objects.h"
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 
 namespace vesk::test {
 
@@ -23,9 +23,9 @@ struct Capacities {
 };
 
 // The host's side of one parse: the record, its four arrays and the driver's counters.
-template <class Counts> struct HitObjectHost {
+struct HitObjectHost {
   BeatmapRecord record{};
-  Counts counts{};
+  HitObjectCounts counts{};
   std::vector<HitObject> objects;
   std::vector<SliderRecord> sliders;
   std::vector<PathSegment> segments;
@@ -48,27 +48,15 @@ template <class Counts> struct HitObjectHost {
   }
 };
 
-using PrimaryHost = HitObjectHost<vesk::HitObjectCounts>;
-using TwinHost = HitObjectHost<twin::HitObjectCounts>;
-
 inline std::int32_t time_offset_for(std::int32_t format_version) {
   return format_version < 5 ? 24 : 0;
 }
 
-inline void parse_section(PrimaryHost &host, const GuardedBuffer &buf,
+inline void parse_section(const Implementation &impl, HitObjectHost &host, const GuardedBuffer &buf,
                           const char *begin = nullptr) {
-  static const vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
-  host.returned = vesk::parse_hit_objects_section(host.record, host.counts,
-                                                  begin ? begin : buf.data(), buf.end(), constants,
-                                                  time_offset_for(host.record.format_version));
-}
-
-inline void parse_section(TwinHost &host, const GuardedBuffer &buf, const char *begin = nullptr) {
-  static const twin::HitObjectScanConstants constants =
-      twin_constants(vesk::make_hit_object_scan_constants());
-  host.returned = twin::parse_hit_objects_section(host.record, host.counts,
-                                                  begin ? begin : buf.data(), buf.end(), constants,
-                                                  time_offset_for(host.record.format_version));
+  host.returned =
+      impl.parse_hit_objects_section(host.record, host.counts, begin ? begin : buf.data(),
+                                     buf.end(), time_offset_for(host.record.format_version));
 }
 
 template <class T> bool same_bits(const T &a, const T &b) {
@@ -105,16 +93,16 @@ inline bool same_point(const PathPoint &a, const PathPoint &b) {
   return same_bits(a.x, b.x) && same_bits(a.y, b.y);
 }
 
-// Everything but the split between the two path counters, which the builds may count apart.
-inline void expect_same_result(const PrimaryHost &a, const TwinHost &b) {
+// Everything, the split between the two path counters included.
+inline void expect_same_result(const HitObjectHost &a, const HitObjectHost &b) {
   ASSERT_EQ(a.counts.hit_objects, b.counts.hit_objects);
   ASSERT_EQ(a.counts.sliders, b.counts.sliders);
   ASSERT_EQ(a.counts.slider_segments, b.counts.slider_segments);
   ASSERT_EQ(a.counts.slider_points, b.counts.slider_points);
   EXPECT_EQ(a.returned, b.returned);
   EXPECT_EQ(a.record.invalid_value_count, b.record.invalid_value_count);
-  EXPECT_EQ(a.record.fast_path_hit_object_count + a.record.slow_path_hit_object_count,
-            b.record.fast_path_hit_object_count + b.record.slow_path_hit_object_count);
+  EXPECT_EQ(a.record.fast_path_hit_object_count, b.record.fast_path_hit_object_count);
+  EXPECT_EQ(a.record.slow_path_hit_object_count, b.record.slow_path_hit_object_count);
   for (std::uint64_t i = 0; i < a.counts.hit_objects; ++i)
     EXPECT_TRUE(same_object(a.objects[i], b.objects[i])) << "hit object " << i;
   for (std::uint64_t i = 0; i < a.counts.sliders; ++i)
@@ -125,18 +113,19 @@ inline void expect_same_result(const PrimaryHost &a, const TwinHost &b) {
     EXPECT_TRUE(same_point(a.points[i], b.points[i])) << "point " << i;
 }
 
-// One parse of the whole buffer by both builds; the primary's host is returned for checks.
+// One parse of the whole buffer by an implementation and by the generic one; the tested
+// implementation's host (primary) is the one to check.
 struct SectionRun {
   GuardedBuffer buf;
-  PrimaryHost primary;
-  TwinHost twin;
+  HitObjectHost primary;
+  HitObjectHost reference;
 
-  SectionRun(const std::string &text, std::int32_t format_version = 14,
+  SectionRun(const Implementation &impl, const std::string &text, std::int32_t format_version = 14,
              const Capacities &capacities = {})
-      : buf(text), primary(format_version, capacities), twin(format_version, capacities) {
-    parse_section(primary, buf);
-    parse_section(twin, buf);
-    expect_same_result(primary, twin);
+      : buf(text), primary(format_version, capacities), reference(format_version, capacities) {
+    parse_section(impl, primary, buf);
+    parse_section(generic_implementation(), reference, buf);
+    expect_same_result(primary, reference);
   }
 
   const HitObject &object(std::size_t i) const { return primary.objects[i]; }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/driver.h"
 #include "hitobjects/hit_object_fixture.h"
 
 namespace {
@@ -14,7 +13,12 @@ using vesk::test::Capacities;
 using vesk::test::SectionRun;
 using vesk::test::span_text;
 
-// One line as the first object of a section, read by both builds.
+class HitObjectLine : public vesk::test::EveryImplementation {};
+class HitObjectStore : public vesk::test::EveryImplementation {};
+class HitObjectSection : public vesk::test::EveryImplementation {};
+class HitObjectsInFile : public vesk::test::EveryImplementation {};
+
+// One line as the first object of a section, read by an implementation and the generic one.
 struct LineCase {
   const char *line;
   std::int32_t version;
@@ -24,9 +28,9 @@ struct LineCase {
   const char *hit_sample = "";
 };
 
-void expect_line(const LineCase &c) {
+void expect_line(const vesk::Implementation &impl, const LineCase &c) {
   SCOPED_TRACE(std::string("line '") + c.line + "' version " + std::to_string(c.version));
-  SectionRun run(c.line, c.version);
+  SectionRun run(impl, c.line, c.version);
   ASSERT_EQ(run.object_count(), c.accepted ? 1u : 0u);
   EXPECT_EQ(run.rejected(), c.accepted ? 0 : 1);
   if (!c.accepted)
@@ -39,7 +43,7 @@ void expect_line(const LineCase &c) {
   EXPECT_EQ(span_text(o.hit_sample), c.hit_sample);
 }
 
-TEST(HitObjectLine, CirclesAndLeadingFields) {
+TEST_P(HitObjectLine, CirclesAndLeadingFields) {
   const LineCase cases[] = {
       {"256,192,1000,1,0", 14, true, 256, 192, 1000, 1000, ""},
       {"256,192,1000,1,0", 4, true, 256, 192, 1024, 1024, ""},
@@ -93,10 +97,10 @@ TEST(HitObjectLine, CirclesAndLeadingFields) {
       {"64,64,500,1,0,0:0:0:", 14, false},
   };
   for (const LineCase &c : cases)
-    expect_line(c);
+    expect_line(impl(), c);
 }
 
-TEST(HitObjectLine, SpinnersAndHoldNotes) {
+TEST_P(HitObjectLine, SpinnersAndHoldNotes) {
   const LineCase cases[] = {
       {"300,100,1000,12,0,3000", 14, true, 256, 192, 1000, 3000, ""},
       {"300,100,1000,8,0,3000", 4, true, 256, 192, 1024, 3024, ""},
@@ -130,22 +134,23 @@ TEST(HitObjectLine, SpinnersAndHoldNotes) {
       {"64,192,1000,128,0,2147483648:0:0", 14, false},
   };
   for (const LineCase &c : cases)
-    expect_line(c);
+    expect_line(impl(), c);
 }
 
-TEST(HitObjectLine, LinesCutByTheEndOfTheBuffer) {
-  // Every prefix of these lines ends exactly at the guard page; both builds must agree on each.
+TEST_P(HitObjectLine, LinesCutByTheEndOfTheBuffer) {
+  // Every prefix of these lines ends exactly at the guard page; every implementation agrees with
+  // the generic one on each.
   for (const char *line : {"64,192,1000,128,0,12345678:0:0:0:0:", "256,192,1000,1,0,0:0:0:0:",
                            "256,192,1000,8,0,20000000,0:0:0:0:",
                            "100,100,1000,2,0,B|200:200|300:100,12,140.5,2|0,0:0|0:0,0:0"}) {
     std::string text = line;
     for (std::size_t n = 0; n <= text.size(); ++n)
-      SectionRun run(text.substr(0, n));
+      SectionRun run(impl(), text.substr(0, n));
   }
 }
 
 // type and hit sound of each line with the new_combo and combo_skip that the store gives.
-TEST(HitObjectStore, ComboRules) {
+TEST_P(HitObjectStore, ComboRules) {
   struct Case {
     const char *lines;
     std::vector<std::pair<bool, int>> combos;
@@ -164,7 +169,7 @@ TEST(HitObjectStore, ComboRules) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.lines);
-    SectionRun run(c.lines);
+    SectionRun run(impl(), c.lines);
     ASSERT_EQ(run.object_count(), c.combos.size());
     for (std::size_t i = 0; i < c.combos.size(); ++i) {
       EXPECT_EQ(run.object(i).new_combo, c.combos[i].first) << i;
@@ -174,8 +179,8 @@ TEST(HitObjectStore, ComboRules) {
   }
 }
 
-TEST(HitObjectStore, FieldsOfAFirstCircle) {
-  SectionRun run("1,999,1234,101,47");
+TEST_P(HitObjectStore, FieldsOfAFirstCircle) {
+  SectionRun run(impl(), "1,999,1234,101,47");
   ASSERT_EQ(run.object_count(), 1u);
   const HitObject &o = run.object(0);
   EXPECT_EQ(o.type, 101u);
@@ -185,13 +190,13 @@ TEST(HitObjectStore, FieldsOfAFirstCircle) {
   EXPECT_EQ(o.slider_index, -1);
   EXPECT_EQ(o.hit_sample.length, 0u);
 
-  SectionRun negative("0,0,0,-2147483647,-5");
+  SectionRun negative(impl(), "0,0,0,-2147483647,-5");
   ASSERT_EQ(negative.object_count(), 1u);
   EXPECT_EQ(negative.object(0).type, 0x80000001u);
   EXPECT_EQ(negative.object(0).hit_sound, 0xFFFFFFFBu);
 }
 
-TEST(HitObjectSection, LineClassesAndTheNextHeader) {
+TEST_P(HitObjectSection, LineClassesAndTheNextHeader) {
   struct Case {
     std::string text;
     std::size_t stored;
@@ -211,7 +216,7 @@ TEST(HitObjectSection, LineClassesAndTheNextHeader) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    SectionRun run(c.text);
+    SectionRun run(impl(), c.text);
     EXPECT_EQ(run.object_count(), c.stored);
     EXPECT_EQ(run.rejected(), c.rejected);
     EXPECT_EQ(run.read_lines(), c.read);
@@ -221,7 +226,7 @@ TEST(HitObjectSection, LineClassesAndTheNextHeader) {
   }
 }
 
-TEST(HitObjectSection, TerminatorsGiveTheSameRecords) {
+TEST_P(HitObjectSection, TerminatorsGiveTheSameRecords) {
   const char *lines[] = {"256,192,1000,1,0", "300,100,2000,12,0,3000",
                          "64,192,4000,128,0,4500:0:0:0:0:", "1.5,2,5000,5,0,0:0"};
   std::string text[3];
@@ -229,7 +234,7 @@ TEST(HitObjectSection, TerminatorsGiveTheSameRecords) {
     for (const char *line : lines)
       text[std::string(terminator).size() == 2 ? 2 : terminator[0] == '\r'] +=
           std::string(line) + terminator;
-  SectionRun lf(text[0]), cr(text[1]), crlf(text[2]);
+  SectionRun lf(impl(), text[0]), cr(impl(), text[1]), crlf(impl(), text[2]);
   ASSERT_EQ(lf.object_count(), 4u);
   for (const SectionRun *run : {&cr, &crlf}) {
     ASSERT_EQ(run->object_count(), 4u);
@@ -243,28 +248,29 @@ TEST(HitObjectSection, TerminatorsGiveTheSameRecords) {
   }
 }
 
-TEST(HitObjectSection, PathCountersAddToTheHostsTotals) {
-  SectionRun run(" 1,2,3,1,0\n1, 2,3,1,0\n1,2,3,1,0 \n1,2,3,1,0\n1,2,3,0,0\nx");
+TEST_P(HitObjectSection, PathCountersAddToTheHostsTotals) {
+  SectionRun run(impl(), " 1,2,3,1,0\n1, 2,3,1,0\n1,2,3,1,0 \n1,2,3,1,0\n1,2,3,0,0\nx");
   EXPECT_EQ(run.object_count(), 4u);
   EXPECT_EQ(run.read_lines(), 5); // the last line has no readable leading fields
   EXPECT_EQ(run.rejected(), 2);
   EXPECT_GE(run.primary.record.slow_path_hit_object_count, 3);
-  EXPECT_EQ(run.twin.record.fast_path_hit_object_count + run.twin.record.slow_path_hit_object_count,
+  EXPECT_EQ(run.reference.record.fast_path_hit_object_count +
+                run.reference.record.slow_path_hit_object_count,
             5);
 
   // counters are only added to
   vesk::test::GuardedBuffer buf("1,2,3,0,0\n1,2,3,1,0");
-  vesk::test::PrimaryHost host(14, {});
+  vesk::test::HitObjectHost host(14, {});
   host.record.invalid_value_count = 10;
   host.record.slow_path_hit_object_count = 100;
   host.record.fast_path_hit_object_count = 100;
-  vesk::test::parse_section(host, buf);
+  vesk::test::parse_section(impl(), host, buf);
   EXPECT_EQ(host.record.invalid_value_count, 11);
   EXPECT_EQ(host.record.slow_path_hit_object_count + host.record.fast_path_hit_object_count, 202);
 }
 
 // A second [HitObjects] section appends and continues the combo rules of the first.
-TEST(HitObjectSection, SecondSectionContinuesTheFirst) {
+TEST_P(HitObjectSection, SecondSectionContinuesTheFirst) {
   struct Case {
     const char *first;
     bool new_combo;
@@ -279,15 +285,15 @@ TEST(HitObjectSection, SecondSectionContinuesTheFirst) {
     SCOPED_TRACE(c.first);
     std::string text = std::string(c.first) + "\n[HitObjects]\n0,0,100,49,0\n";
     vesk::test::GuardedBuffer buf(text);
-    vesk::test::PrimaryHost primary(14, {});
-    vesk::test::TwinHost twin(14, {});
-    vesk::test::parse_section(primary, buf);
-    vesk::test::parse_section(twin, buf);
+    vesk::test::HitObjectHost primary(14, {});
+    vesk::test::HitObjectHost expected(14, {});
+    vesk::test::parse_section(impl(), primary, buf);
+    vesk::test::parse_section(reference(), expected, buf);
     ASSERT_EQ(primary.returned, buf.data() + std::string(c.first).size() + 1);
     const char *second = primary.returned + 13;
-    vesk::test::parse_section(primary, buf, second);
-    vesk::test::parse_section(twin, buf, second);
-    vesk::test::expect_same_result(primary, twin);
+    vesk::test::parse_section(impl(), primary, buf, second);
+    vesk::test::parse_section(reference(), expected, buf, second);
+    vesk::test::expect_same_result(primary, expected);
     const HitObject &last = primary.objects[primary.counts.hit_objects - 1];
     EXPECT_EQ(last.start_time, 100.0);
     EXPECT_EQ(last.new_combo, c.new_combo);
@@ -295,10 +301,11 @@ TEST(HitObjectSection, SecondSectionContinuesTheFirst) {
   }
 }
 
-TEST(HitObjectSection, FullArrayRejectsAndWritesNothingBeyond) {
+TEST_P(HitObjectSection, FullArrayRejectsAndWritesNothingBeyond) {
   Capacities capacities;
   capacities.hit_objects = 2;
-  SectionRun run("1,2,3,1,0\n4,5,6,2,0,L|1:1,1,100\n7,8,9,1,0\n10,11,12,2,0,B|3:3|4:4,1,10\n", 14,
+  SectionRun run(impl(),
+                 "1,2,3,1,0\n4,5,6,2,0,L|1:1,1,100\n7,8,9,1,0\n10,11,12,2,0,B|3:3|4:4,1,10\n", 14,
                  capacities);
   EXPECT_EQ(run.object_count(), 2u);
   EXPECT_EQ(run.rejected(), 2);
@@ -309,7 +316,7 @@ TEST(HitObjectSection, FullArrayRejectsAndWritesNothingBeyond) {
 
   Capacities none;
   none.hit_objects = 0;
-  SectionRun empty("1,2,3,1,0\n 1,2,3,1,0", 14, none);
+  SectionRun empty(impl(), "1,2,3,1,0\n 1,2,3,1,0", 14, none);
   EXPECT_EQ(empty.object_count(), 0u);
   EXPECT_EQ(empty.rejected(), 2);
 }
@@ -318,21 +325,15 @@ TEST(HitObjectSection, FullArrayRejectsAndWritesNothingBeyond) {
 
 namespace {
 
-// Typical lines go through the vector fast path in the build that has it; lines with other
-// leading forms through the general reader. Either way the records are the same.
-TEST(HitObjectSection, FastAndGeneralPathCounters) {
-  SectionRun run("256,192,1000,1,0\n 256 , 192 , 1000 , 1 , 0\n256,192,1000,1,0,0:0:0:0:\n"
-                 "256,192,1000,8,0\n1000,0,0,1,0\n");
+// Typical lines go through the fast path, lines with other leading forms through the general
+// reader, in every implementation alike: the records and both counters are the same.
+TEST_P(HitObjectSection, FastAndGeneralPathCounters) {
+  SectionRun run(impl(), "256,192,1000,1,0\n 256 , 192 , 1000 , 1 , 0\n256,192,1000,1,0,0:0:0:0:\n"
+                         "256,192,1000,8,0\n1000,0,0,1,0\n");
   ASSERT_EQ(run.object_count(), 4u);
   EXPECT_EQ(run.rejected(), 1);
-  const BeatmapRecord &vector_build =
-      vesk::fast_paths_enabled ? run.primary.record : run.twin.record;
-  const BeatmapRecord &plain_build =
-      vesk::fast_paths_enabled ? run.twin.record : run.primary.record;
-  EXPECT_EQ(plain_build.fast_path_hit_object_count, 0);
-  EXPECT_EQ(plain_build.slow_path_hit_object_count, 5);
-  EXPECT_EQ(vector_build.fast_path_hit_object_count, 3);
-  EXPECT_EQ(vector_build.slow_path_hit_object_count, 2);
+  EXPECT_EQ(run.primary.record.fast_path_hit_object_count, 3);
+  EXPECT_EQ(run.primary.record.slow_path_hit_object_count, 2);
   for (std::size_t i = 1; i < 3; ++i) {
     EXPECT_EQ(run.object(i).x, run.object(0).x);
     EXPECT_EQ(run.object(i).start_time, run.object(0).start_time);
@@ -341,8 +342,8 @@ TEST(HitObjectSection, FastAndGeneralPathCounters) {
 }
 
 // Generated sections of many line forms, each cut at every few bytes by the end of the buffer:
-// the two builds store the same elements and count the same lines.
-TEST(HitObjectSection, BuildsAgreeOnGeneratedSections) {
+// every implementation stores the generic one's elements and counts the same lines on each path.
+TEST_P(HitObjectSection, AgreesWithTheGenericImplementationOnGeneratedSections) {
   const std::vector<std::string> coordinates = {"256",    "0",      "-12", "1.5", " 7 ",
                                                 "131072", "131073", "999", "12",  "-0.5"};
   const std::vector<std::string> times = {"1000",   "12345", "123456", "2147483647", "2147483648",
@@ -376,13 +377,11 @@ TEST(HitObjectSection, BuildsAgreeOnGeneratedSections) {
     }
     Capacities large{1000, 1000, 1000, 2000};
     for (std::size_t cut = text.size(); cut > text.size() - 200; cut -= 7)
-      SectionRun run(text.substr(0, cut), version, large);
-    SectionRun run(text, version, large);
+      SectionRun run(impl(), text.substr(0, cut), version, large);
+    SectionRun run(impl(), text, version, large);
     EXPECT_GT(run.object_count(), 60u);
     EXPECT_GT(run.primary.counts.sliders, 10u);
-    EXPECT_GT(run.primary.record.fast_path_hit_object_count +
-                  run.twin.record.fast_path_hit_object_count,
-              10);
+    EXPECT_GT(run.primary.record.fast_path_hit_object_count, 10);
   }
 }
 
@@ -392,7 +391,7 @@ namespace {
 
 // Through the whole parse: the version line sets the time offset and the truncation rule, a
 // second [HitObjects] section appends, and the counts end in the slots.
-TEST(HitObjectsInFile, TwoSectionsThroughTheDriver) {
+TEST_P(HitObjectsInFile, TwoSectionsThroughTheDriver) {
   const std::string text = "qel file format v4\r\n[HitObjects]\r\n1.5,2,100,1,0\r\n"
                            "0,0,200,12,0,300\r\n[General]\r\nMode: 0\r\n[HitObjects]\r\n"
                            "5,5,400,2,0,B|1:1|2:2,1,10\r\n7,7,500,1,0\r\nbad\r\n";
@@ -406,7 +405,7 @@ TEST(HitObjectsInFile, TwoSectionsThroughTheDriver) {
   record.sliders = {sliders.data(), sliders.size()};
   record.slider_segments = {segments.data(), segments.size()};
   record.slider_points = {points.data(), points.size()};
-  vesk::parse_beatmap(buf.data(), buf.size(), &record, VESK_SECTION_ALL);
+  impl().parse_beatmap(buf.data(), buf.size(), &record, VESK_SECTION_ALL);
   EXPECT_EQ(record.format_version, 4);
   ASSERT_EQ(record.hit_objects.count, 4u);
   EXPECT_EQ(record.sliders.count, 1u);
@@ -425,9 +424,9 @@ TEST(HitObjectsInFile, TwoSectionsThroughTheDriver) {
 
 namespace {
 
-// Valid lines of every kind with one to three bytes inserted, removed or replaced: the two
-// builds agree on each, whatever the verdict.
-TEST(HitObjectSection, BuildsAgreeOnMutatedLines) {
+// Valid lines of every kind with one to three bytes inserted, removed or replaced: every
+// implementation agrees with the generic one on each, whatever the verdict, counters included.
+TEST_P(HitObjectSection, AgreesWithTheGenericImplementationOnMutatedLines) {
   const std::string alphabet = "0123456789,:|.-+ BLe\t";
   const char *seeds[] = {
       "100,100,1000,2,0,B|200:200|300:100,12,140.5,2|0,0:0|0:0,0:0:0:0:",
@@ -456,7 +455,7 @@ TEST(HitObjectSection, BuildsAgreeOnMutatedLines) {
           line[at] = byte;
       }
     }
-    SectionRun run(line, random() % 2 ? 14 : 128);
+    SectionRun run(impl(), line, random() % 2 ? 14 : 128);
     accepted += static_cast<int>(run.object_count());
     if (HasFailure()) {
       ADD_FAILURE() << "line '" << line << "'";
@@ -465,5 +464,10 @@ TEST(HitObjectSection, BuildsAgreeOnMutatedLines) {
   }
   EXPECT_GT(accepted, 300);
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(HitObjectLine);
+VESK_TEST_EVERY_IMPLEMENTATION(HitObjectStore);
+VESK_TEST_EVERY_IMPLEMENTATION(HitObjectSection);
+VESK_TEST_EVERY_IMPLEMENTATION(HitObjectsInFile);
 
 } // namespace

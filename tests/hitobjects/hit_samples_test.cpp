@@ -6,34 +6,40 @@
 #include <cstring>
 #include <string>
 
-#include "hitobjects/hit_object_twin.h"
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 
 namespace {
 
 using vesk::HitSampleMode;
 using vesk::test::GuardedBuffer;
 
-// Both builds must give one verdict; the input sits against an unreadable page.
-bool hit_sample_verdict(const std::string &text, HitSampleMode mode) {
+// The implementation's verdict, which must be the generic one's; the input sits against an
+// unreadable page.
+bool hit_sample_verdict(const vesk::Implementation &impl, const std::string &text,
+                        HitSampleMode mode) {
   GuardedBuffer buf(text);
   TextSpan span{buf.data(), buf.size()};
-  bool primary = vesk::is_valid_hit_sample(span, mode);
-  bool twin = vesk::test::twin::is_valid_hit_sample(span, vesk::test::twin_mode(mode));
-  EXPECT_EQ(primary, twin) << "'" << text << "'";
-  return primary;
+  bool verdict = impl.is_valid_hit_sample(span, mode);
+  EXPECT_EQ(verdict, vesk::generic_implementation().is_valid_hit_sample(span, mode))
+      << "'" << text << "'";
+  return verdict;
 }
 
-bool edge_sets_verdict(const std::string &text, std::int32_t slides) {
+bool edge_sets_verdict(const vesk::Implementation &impl, const std::string &text,
+                       std::int32_t slides) {
   GuardedBuffer buf(text);
   TextSpan span{buf.data(), buf.size()};
-  bool primary = vesk::is_valid_edge_sets(span, slides);
-  bool twin = vesk::test::twin::is_valid_edge_sets(span, slides);
-  EXPECT_EQ(primary, twin) << "'" << text << "'";
-  return primary;
+  bool verdict = impl.is_valid_edge_sets(span, slides);
+  EXPECT_EQ(verdict, vesk::generic_implementation().is_valid_edge_sets(span, slides))
+      << "'" << text << "'";
+  return verdict;
 }
 
-TEST(HitSample, VerdictsInBothModes) {
+class HitSample : public vesk::test::EveryImplementation {};
+class EdgeSets : public vesk::test::EveryImplementation {};
+
+TEST_P(HitSample, VerdictsInBothModes) {
   struct Case {
     const char *text;
     bool four_fields;
@@ -80,29 +86,29 @@ TEST(HitSample, VerdictsInBothModes) {
       {"0:/", false, false},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(hit_sample_verdict(c.text, HitSampleMode::four_fields), c.four_fields)
+    EXPECT_EQ(hit_sample_verdict(impl(), c.text, HitSampleMode::four_fields), c.four_fields)
         << "four fields '" << c.text << "'";
-    EXPECT_EQ(hit_sample_verdict(c.text, HitSampleMode::two_fields), c.two_fields)
+    EXPECT_EQ(hit_sample_verdict(impl(), c.text, HitSampleMode::two_fields), c.two_fields)
         << "two fields '" << c.text << "'";
   }
 }
 
-TEST(HitSample, EightByteShape) {
+TEST(HitSampleShape, EightByteShape) {
   auto word = [](const char *text) {
     std::uint64_t w;
     std::memcpy(&w, text, 8);
     return w;
   };
-  EXPECT_TRUE(vesk::is_sample_shape8(word("0:0:0:0:")));
-  EXPECT_TRUE(vesk::is_sample_shape8(word("9:1:2:9:")));
+  EXPECT_TRUE(vesk::generic::is_sample_shape8(word("0:0:0:0:")));
+  EXPECT_TRUE(vesk::generic::is_sample_shape8(word("9:1:2:9:")));
   // bytes that border the digit and colon classes, in every position
   for (const char *bad : {"/:0:0:0:", "::0:0:0:", "0;0:0:0:", "0:0:0:09", "0:0:0:0;",
                           "0:0:::0:", "0:0:0:\xB0:", "0:0:0:0\x00", "0\x3A\x3F:0:0:"}) {
-    EXPECT_FALSE(vesk::is_sample_shape8(word(bad))) << bad;
+    EXPECT_FALSE(vesk::generic::is_sample_shape8(word(bad))) << bad;
   }
 }
 
-TEST(EdgeSets, VerdictsByLimit) {
+TEST_P(EdgeSets, VerdictsByLimit) {
   struct Case {
     const char *text;
     std::int32_t slides;
@@ -132,16 +138,19 @@ TEST(EdgeSets, VerdictsByLimit) {
       {"0:0|0:0|1", 2, false},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(edge_sets_verdict(c.text, c.slides), c.accepted)
+    EXPECT_EQ(edge_sets_verdict(impl(), c.text, c.slides), c.accepted)
         << "'" << c.text << "' slides " << c.slides;
 }
 
-TEST(EdgeSets, LongListStopsAtItsLimit) {
+TEST_P(EdgeSets, LongListStopsAtItsLimit) {
   std::string items;
   for (int i = 0; i < 5000; ++i)
     items += "1:2|";
-  EXPECT_TRUE(edge_sets_verdict(items + "x", 4999));
-  EXPECT_FALSE(edge_sets_verdict(items + "x", 5000));
+  EXPECT_TRUE(edge_sets_verdict(impl(), items + "x", 4999));
+  EXPECT_FALSE(edge_sets_verdict(impl(), items + "x", 5000));
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(HitSample);
+VESK_TEST_EVERY_IMPLEMENTATION(EdgeSets);
 
 } // namespace

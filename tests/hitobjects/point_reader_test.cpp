@@ -1,5 +1,4 @@
-#include "hitobjects/point_reader.h"
-
+// The vector point reader against a byte-by-byte reference.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,21 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "hitobjects/point_shuffle_table.h"
 #include "support/guarded_buffer.h"
-
-// The twin build (the other value of VESK_FAST_PATHS); its types have the same layouts as the
-// primary build's.
-namespace vesk::VESK_TWIN_VARIANT {
-struct HitObjectScanConstants;
-struct VectorPoints {
-  unsigned count;
-  PathPoint points[2];
-  const char *next;
-};
-VectorPoints read_points_vector(const char *bar, const char *line_end, const char *end,
-                                const HitObjectScanConstants &constants);
-} // namespace vesk::VESK_TWIN_VARIANT
+#include "support/implementations.h"
 
 namespace {
 
@@ -86,26 +72,19 @@ ReferenceStep read_reference_step(std::string_view line) {
   return step;
 }
 
-// Reads from the '|' at offset at with the build with fast paths (with_fast_paths) or the one
-// without.
-VectorPoints read(const GuardedBuffer &buffer, std::size_t at, std::size_t line_length,
-                  bool with_fast_paths = true) {
-  namespace twin = vesk::VESK_TWIN_VARIANT;
+// Reads from the '|' at offset at.
+VectorPoints read(const vesk::Implementation &impl, const GuardedBuffer &buffer, std::size_t at,
+                  std::size_t line_length) {
   const char *bar = buffer.data() + at;
-  vesk::HitObjectScanConstants constants = vesk::make_hit_object_scan_constants();
-  if (with_fast_paths == vesk::fast_paths_enabled)
-    return vesk::read_points_vector(bar, bar + line_length, buffer.end(), constants);
-  twin::VectorPoints got =
-      twin::read_points_vector(bar, bar + line_length, buffer.end(),
-                               reinterpret_cast<const twin::HitObjectScanConstants &>(constants));
-  return {got.count, {got.points[0], got.points[1]}, got.next};
+  return impl.read_points_vector(bar, bar + line_length, buffer.end());
 }
 
 // Returns the number of items the reference reads.
-unsigned expect_reference(const GuardedBuffer &buffer, std::size_t at, std::size_t line_length) {
+unsigned expect_reference(const vesk::Implementation &impl, const GuardedBuffer &buffer,
+                          std::size_t at, std::size_t line_length) {
   std::string_view line = buffer.view().substr(at, line_length);
   ReferenceStep want = read_reference_step(line);
-  VectorPoints got = read(buffer, at, line_length);
+  VectorPoints got = read(impl, buffer, at, line_length);
   EXPECT_EQ(got.count, want.count) << line;
   if (want.count == 0 || got.count != want.count)
     return want.count;
@@ -130,10 +109,19 @@ std::string random_item(std::mt19937 &rng, unsigned lx, unsigned ly) {
   return '|' + random_digits(rng, lx) + ':' + random_digits(rng, ly);
 }
 
+// The vector reader's own tests; an implementation without one has nothing to test here.
+class VectorPointReader : public vesk::test::EveryImplementation {
+protected:
+  void SetUp() override {
+    if (!impl().has_vector_readers)
+      GTEST_SKIP() << impl().name << " has no vector reader";
+  }
+};
+
 // Every pair of lengths for the first item, alone or with a second item of every pair of
 // lengths, ended by ',' or '|': read with the whole line, with the line ending at each byte of
 // it, and with the text ending at the end of the buffer.
-TEST(VectorPoints, EveryLengthPairReadsTheReferenceValues) {
+TEST_P(VectorPointReader, EveryLengthPairReadsTheReferenceValues) {
   std::mt19937 rng(16);
   for (unsigned first = 0; first < 16; ++first) {
     for (unsigned second = 0; second <= 16; ++second) {
@@ -144,18 +132,18 @@ TEST(VectorPoints, EveryLengthPairReadsTheReferenceValues) {
         std::string text = items + stop;
         GuardedBuffer buffer(text + "\r\n1,1,1,2,0,B|3:3,1,1");
         for (std::size_t length = 0; length <= text.size(); ++length)
-          expect_reference(buffer, 0, length);
+          expect_reference(impl(), buffer, 0, length);
       }
       for (std::size_t length = 1; length <= items.size() + 1; ++length) {
         std::string text = (items + ',').substr(0, length);
         GuardedBuffer at_end(text);
-        expect_reference(at_end, 0, text.size());
+        expect_reference(impl(), at_end, 0, text.size());
       }
     }
   }
 }
 
-TEST(VectorPoints, TellingItems) {
+TEST_P(VectorPointReader, TellingItems) {
   struct {
     const char *text;
     unsigned count;
@@ -192,7 +180,7 @@ TEST(VectorPoints, TellingItems) {
   };
   for (const auto &c : cases) {
     GuardedBuffer buffer(c.text);
-    VectorPoints got = read(buffer, 0, buffer.size());
+    VectorPoints got = read(impl(), buffer, 0, buffer.size());
     ASSERT_EQ(got.count, c.count) << c.text;
     if (c.count == 0)
       continue;
@@ -201,13 +189,13 @@ TEST(VectorPoints, TellingItems) {
       EXPECT_EQ(got.points[i].x, c.values[2 * i]) << c.text;
       EXPECT_EQ(got.points[i].y, c.values[2 * i + 1]) << c.text;
     }
-    expect_reference(buffer, 0, buffer.size());
+    expect_reference(impl(), buffer, 0, buffer.size());
   }
 }
 
 // Random runs of items, some of them broken by stray bytes or lengths out of range, read from
 // every '|' with a random line end, the last ones near the end of the buffer.
-TEST(VectorPoints, RandomTextMatchesTheReference) {
+TEST_P(VectorPointReader, RandomTextMatchesTheReference) {
   std::mt19937 rng(7);
   const std::string_view strays = "|:,. -+eB0";
   auto stray = [&] { return strays[rng() % strays.size()]; };
@@ -228,16 +216,17 @@ TEST(VectorPoints, RandomTextMatchesTheReference) {
     if (text[at] != '|')
       continue;
     std::size_t length = std::min<std::size_t>(rng() % 40, text.size() - at);
-    ++steps[expect_reference(buffer, at, length)];
+    ++steps[expect_reference(impl(), buffer, at, length)];
   }
   EXPECT_GT(steps[1], 100u);
   EXPECT_GT(steps[2], 10u);
 }
 
-TEST(VectorPoints, TheBuildWithoutFastPathsDeclinesEveryItem) {
+TEST(GenericPointReader, DeclinesEveryItem) {
   GuardedBuffer buffer("|256:192|300:100,1,140");
-  EXPECT_EQ(read(buffer, 0, buffer.size(), false).count, 0u);
-  EXPECT_EQ(read(buffer, 0, buffer.size(), true).count, 2u);
+  EXPECT_EQ(read(vesk::generic_implementation(), buffer, 0, buffer.size()).count, 0u);
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(VectorPointReader);
 
 } // namespace

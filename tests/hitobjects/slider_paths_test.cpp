@@ -12,6 +12,8 @@ using vesk::test::Capacities;
 using vesk::test::SectionRun;
 using vesk::test::span_text;
 
+class SliderPath : public vesk::test::EveryImplementation {};
+
 const std::string slider_head = "100,100,1000,2,0,";
 
 struct Point {
@@ -41,8 +43,8 @@ void expect_points(const std::vector<Point> &actual, const std::vector<Point> &e
   }
 }
 
-TEST(SliderPath, TypicalSlider) {
-  SectionRun run(slider_head + "B|200:200|300:100,1,140", 14);
+TEST_P(SliderPath, TypicalSlider) {
+  SectionRun run(impl(), slider_head + "B|200:200|300:100,1,140", 14);
   ASSERT_EQ(run.object_count(), 1u);
   ASSERT_EQ(run.primary.counts.sliders, 1u);
   const HitObject &o = run.object(0);
@@ -63,7 +65,7 @@ TEST(SliderPath, TypicalSlider) {
   expect_points(points_of(run, s), {{200, 200}, {300, 100}});
 }
 
-TEST(SliderPath, FieldsAfterTheHead) {
+TEST_P(SliderPath, FieldsAfterTheHead) {
   struct Case {
     std::string fields;
     std::int32_t version;
@@ -171,7 +173,7 @@ TEST(SliderPath, FieldsAfterTheHead) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("'" + c.fields + "' version " + std::to_string(c.version));
-    SectionRun run(slider_head + c.fields, c.version);
+    SectionRun run(impl(), slider_head + c.fields, c.version);
     ASSERT_EQ(run.object_count(), c.accepted ? 1u : 0u);
     EXPECT_EQ(run.rejected(), c.accepted ? 0 : 1);
     if (!c.accepted) {
@@ -192,7 +194,7 @@ TEST(SliderPath, FieldsAfterTheHead) {
   }
 }
 
-TEST(SliderPath, SegmentsFromVersion128) {
+TEST_P(SliderPath, SegmentsFromVersion128) {
   struct Case {
     const char *path;
     std::int32_t version;
@@ -225,7 +227,7 @@ TEST(SliderPath, SegmentsFromVersion128) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string("'") + c.path + "' version " + std::to_string(c.version));
-    SectionRun run(slider_head + c.path + ",1,100", c.version);
+    SectionRun run(impl(), slider_head + c.path + ",1,100", c.version);
     ASSERT_EQ(run.object_count(), c.accepted ? 1u : 0u);
     if (!c.accepted) {
       EXPECT_EQ(run.primary.counts.slider_points, 0u);
@@ -250,13 +252,13 @@ TEST(SliderPath, SegmentsFromVersion128) {
       EXPECT_EQ(g.point_count, e.point_count) << i;
     }
   }
-  SectionRun points(slider_head + "B|0:0|L|1.5:2.5,1,100", 128);
+  SectionRun points(impl(), slider_head + "B|0:0|L|1.5:2.5,1,100", 128);
   expect_points(points_of(points, points.slider(0)), {{0, 0}, {1.5f, 2.5f}});
 }
 
 // A refused slider gives back every point and segment it wrote: the next slider starts where
 // the one before the refused slider ended.
-TEST(SliderPath, RefusalGivesCountersBack) {
+TEST_P(SliderPath, RefusalGivesCountersBack) {
   const char *refused[] = {
       "B|1:1|2:2|L|3:3|4:4|C|5:5,1,100,0,0:0,x", // refused by its hit sample
       "B|1:1|2:2|L|3:3|4:4,9001,100",            // by its slides
@@ -266,7 +268,8 @@ TEST(SliderPath, RefusalGivesCountersBack) {
   };
   for (const char *line : refused) {
     SCOPED_TRACE(line);
-    SectionRun run(slider_head + "B2|7:7|8:8,1,1\n" + slider_head + line + "\n" + slider_head +
+    SectionRun run(impl(),
+                   slider_head + "B2|7:7|8:8,1,1\n" + slider_head + line + "\n" + slider_head +
                        "L|9:9|L|10:10,1,1\n",
                    128);
     ASSERT_EQ(run.object_count(), 2u);
@@ -285,7 +288,7 @@ TEST(SliderPath, RefusalGivesCountersBack) {
   }
 }
 
-TEST(SliderPath, FullArraysRejectTheLine) {
+TEST_P(SliderPath, FullArraysRejectTheLine) {
   struct Case {
     Capacities capacities;
     std::size_t stored_sliders;
@@ -307,7 +310,7 @@ TEST(SliderPath, FullArraysRejectTheLine) {
     SCOPED_TRACE(testing::Message()
                  << c.capacities.hit_objects << " " << c.capacities.sliders << " "
                  << c.capacities.slider_segments << " " << c.capacities.slider_points);
-    SectionRun run(text, 128, c.capacities);
+    SectionRun run(impl(), text, 128, c.capacities);
     EXPECT_EQ(run.primary.counts.sliders, c.stored_sliders);
     EXPECT_EQ(run.object_count(), c.stored_sliders);
     EXPECT_EQ(run.rejected(), static_cast<std::int32_t>(3 - c.stored_sliders));
@@ -318,7 +321,7 @@ TEST(SliderPath, FullArraysRejectTheLine) {
 
 // Sliders with thousands of points in every written form agree between the builds (the
 // primary build reads plain points with its vector reader) and with the values written.
-TEST(SliderPath, ThousandsOfPoints) {
+TEST_P(SliderPath, ThousandsOfPoints) {
   std::mt19937 random(1234);
   for (std::int32_t version : {14, 128}) {
     std::string line = slider_head + "B";
@@ -365,11 +368,13 @@ TEST(SliderPath, ThousandsOfPoints) {
     line += ",3,1234.5\n";
     Capacities capacities;
     capacities.slider_points = 10000;
-    SectionRun run(line + line, version, capacities);
+    SectionRun run(impl(), line + line, version, capacities);
     ASSERT_EQ(run.object_count(), 2u);
     EXPECT_EQ(run.slider(1).first_point, 5000u);
     expect_points(points_of(run, run.slider(1)), expected);
   }
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(SliderPath);
 
 } // namespace

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "number/enum_field.h"
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 
 namespace {
 
@@ -16,11 +16,14 @@ struct Case {
   std::uint32_t value;
 };
 
-void expect_cases(const vesk::ValueTable &table, const Case *begin, const Case *end) {
+// parse: one of the enumerated fields (countdown, sample set), each with its own name table.
+using EnumParser = bool (*)(TextSpan, std::uint32_t &);
+
+void expect_cases(EnumParser parse, const Case *begin, const Case *end) {
   for (const Case *c = begin; c != end; ++c) {
     GuardedBuffer buffer(c->text);
     std::uint32_t value = 12345;
-    bool accepted = vesk::parse_enum_field({buffer.data(), buffer.size()}, table, value);
+    bool accepted = parse({buffer.data(), buffer.size()}, value);
     EXPECT_EQ(accepted, c->accepted) << "'" << c->text << "'";
     if (c->accepted) {
       EXPECT_EQ(value, c->value) << "'" << c->text << "'";
@@ -28,7 +31,9 @@ void expect_cases(const vesk::ValueTable &table, const Case *begin, const Case *
   }
 }
 
-TEST(ParseEnumField, ReadsAnIntegerOrAListOfNames) {
+class ParseEnumField : public vesk::test::EveryImplementation {};
+
+TEST_P(ParseEnumField, ReadsAnIntegerOrAListOfNames) {
   const Case cases[] = {
       // integer form: the whole trimmed field, the full signed 32-bit range
       {"2", true, 2},
@@ -65,32 +70,33 @@ TEST(ParseEnumField, ReadsAnIntegerOrAListOfNames) {
       {"Norm al", false, 0},
       {"HalfSpeed,HalfSpeed,HalfSpeed,HalfSpeed,HalfSpeed,HalfSpeed,HalfSpeed,Normal", true, 3},
   };
-  expect_cases(vesk::countdown_values, std::begin(cases), std::end(cases));
+  expect_cases(impl().parse_countdown, std::begin(cases), std::end(cases));
 }
 
-TEST(ParseEnumField, UsesTheTableItIsGiven) {
+TEST_P(ParseEnumField, UsesTheTableItIsGiven) {
   const Case cases[] = {
       {"Soft", true, 2},
       {"Drum", true, 3},
       {"Soft,Normal", true, 3},
       {"HalfSpeed", false, 0},
   };
-  expect_cases(vesk::sample_set_values, std::begin(cases), std::end(cases));
+  expect_cases(impl().parse_sample_set, std::begin(cases), std::end(cases));
 }
 
 // A comma far from the item start, across the 32-byte blocks of the comma search, and a field
 // whose only comma lies just past its end.
-TEST(ParseEnumField, FindsCommasAcrossBlocksAndNotPastTheField) {
+TEST_P(ParseEnumField, FindsCommasAcrossBlocksAndNotPastTheField) {
   std::string padded = "Normal" + std::string(40, ' ') + "," + std::string(30, '\t') + "HalfSpeed";
   GuardedBuffer buffer(padded);
   std::uint32_t value = 0;
-  EXPECT_TRUE(
-      vesk::parse_enum_field({buffer.data(), buffer.size()}, vesk::countdown_values, value));
+  EXPECT_TRUE(impl().parse_countdown({buffer.data(), buffer.size()}, value));
   EXPECT_EQ(value, 3u);
 
   GuardedBuffer line("Normal,");
-  EXPECT_TRUE(vesk::parse_enum_field({line.data(), 6}, vesk::countdown_values, value));
+  EXPECT_TRUE(impl().parse_countdown({line.data(), 6}, value));
   EXPECT_EQ(value, 1u);
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(ParseEnumField);
 
 } // namespace

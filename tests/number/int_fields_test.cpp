@@ -5,14 +5,13 @@
 #include <string>
 
 #include "number/guarded_tail.h"
-#include "number/number_variants.h"
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 
 namespace {
 
-using vesk::test::both_parsers;
 using vesk::test::GuardedBuffer;
-using vesk::test::NumberParsers;
+using NumberParsers = vesk::Implementation;
 
 TextSpan span_of(const GuardedBuffer &buffer) { return {buffer.data(), buffer.size()}; }
 
@@ -58,7 +57,8 @@ TEST(ParseInt32Field, AcceptsOneIntegerFramedByWhiteSpace) {
       {std::string("5\0", 2), false, 0},
       {"\xD9\xA5", false, 0}, // a non-ASCII digit is not a digit
   };
-  for (const NumberParsers &parsers : both_parsers) {
+  for (const NumberParsers *implementation : vesk::available_implementations()) {
+    const NumberParsers &parsers = *implementation;
     for (const Case &c : cases) {
       GuardedBuffer buffer(c.text);
       std::int32_t value = -99;
@@ -91,7 +91,8 @@ TEST(ScanIntPrefix, StopsAfterTheWhiteSpaceThatFollowsTheNumber) {
       {"99999999999999999999,", 0, 0},
       {"  123456789 |", 12, 123456789},
   };
-  for (const NumberParsers &parsers : both_parsers) {
+  for (const NumberParsers *implementation : vesk::available_implementations()) {
+    const NumberParsers &parsers = *implementation;
     for (const auto &c : cases) {
       GuardedBuffer buffer(c.text);
       std::int64_t value = -99;
@@ -125,7 +126,8 @@ TEST(ParseUintField, WritesTheValueOrFourAndLeavesAnEmptyFieldAlone) {
       {"99999999999999999999999", 4},
       {" ", 4},
   };
-  for (const NumberParsers &parsers : both_parsers) {
+  for (const NumberParsers *implementation : vesk::available_implementations()) {
+    const NumberParsers &parsers = *implementation;
     for (const auto &c : cases) {
       GuardedBuffer buffer(c.text);
       std::int64_t slot = 77;
@@ -135,9 +137,12 @@ TEST(ParseUintField, WritesTheValueOrFourAndLeavesAnEmptyFieldAlone) {
   }
 }
 
-// Generated fields, placed against the guard page: both builds agree on flag, value and
-// position, for the whole field and for the same text followed by more of a line.
-TEST(IntegerParsers, FastAndPlainBuildsAgreeOnGeneratedFields) {
+// Generated fields, placed against the guard page: every implementation agrees with the generic
+// one on flag, value and position, for the whole field and for the same text followed by more of
+// a line.
+class IntegerParsers : public vesk::test::EveryImplementation {};
+
+TEST_P(IntegerParsers, AgreeWithTheGenericImplementationOnGeneratedFields) {
   const std::string alphabet = "0123456789000999+- \t\r\n,x.";
   std::mt19937_64 random(20261214);
   vesk::test::GuardedTail tail;
@@ -153,24 +158,26 @@ TEST(IntegerParsers, FastAndPlainBuildsAgreeOnGeneratedFields) {
     TextSpan span{begin, placed.size()};
 
     std::int32_t int32_fast = 0, int32_plain = 0;
-    bool accepted_fast = vesk::fast::parse_int32_field(span, int32_fast);
-    ASSERT_EQ(accepted_fast, vesk::plain::parse_int32_field(span, int32_plain)) << text;
+    bool accepted_fast = impl().parse_int32_field(span, int32_fast);
+    ASSERT_EQ(accepted_fast, reference().parse_int32_field(span, int32_plain)) << text;
     if (accepted_fast) {
       ASSERT_EQ(int32_fast, int32_plain) << text;
     }
 
     std::int64_t prefix_fast = 0, prefix_plain = 0;
-    const char *stop_fast = vesk::fast::scan_int_prefix(begin, end, prefix_fast);
-    ASSERT_EQ(stop_fast, vesk::plain::scan_int_prefix(begin, end, prefix_plain)) << text;
+    const char *stop_fast = impl().scan_int_prefix(begin, end, prefix_fast);
+    ASSERT_EQ(stop_fast, reference().scan_int_prefix(begin, end, prefix_plain)) << text;
     if (stop_fast != begin) {
       ASSERT_EQ(prefix_fast, prefix_plain) << text;
     }
 
     std::int64_t slot_fast = 77, slot_plain = 77;
-    vesk::fast::parse_uint_field(begin, end, slot_fast);
-    vesk::plain::parse_uint_field(begin, end, slot_plain);
+    impl().parse_uint_field(begin, end, slot_fast);
+    reference().parse_uint_field(begin, end, slot_plain);
     ASSERT_EQ(slot_fast, slot_plain) << text;
   }
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(IntegerParsers);
 
 } // namespace

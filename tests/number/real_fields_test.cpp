@@ -8,14 +8,13 @@
 #include <string>
 
 #include "number/guarded_tail.h"
-#include "number/number_variants.h"
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 
 namespace {
 
-using vesk::test::both_parsers;
 using vesk::test::GuardedBuffer;
-using vesk::test::NumberParsers;
+using NumberParsers = vesk::Implementation;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
@@ -105,7 +104,8 @@ TEST(ScanDouble, ReadsTheNumberAtTheStartAndStopsRightAfterIt) {
       {"nan", 3, nan_value},
       {"NaN,", 3, nan_value},
   };
-  for (const NumberParsers &parsers : both_parsers) {
+  for (const NumberParsers *implementation : vesk::available_implementations()) {
+    const NumberParsers &parsers = *implementation;
     for (const DoubleCase &c : cases) {
       GuardedBuffer buffer(c.text);
       double value = 0;
@@ -174,7 +174,8 @@ TEST(ScanFloatBounded, ReadsAFloatWithinTheBoundAndTheWhiteSpaceAroundIt) {
       {"0.5000000298023223", 2147483648.0f, 18, 0.5f},
       {"333.333333333333", 2147483648.0f, 16, 333.333333333333f},
   };
-  for (const NumberParsers &parsers : both_parsers) {
+  for (const NumberParsers *implementation : vesk::available_implementations()) {
+    const NumberParsers &parsers = *implementation;
     for (const FloatCase &c : cases) {
       GuardedBuffer buffer(c.text);
       float value = 0;
@@ -198,7 +199,8 @@ TEST(ScanDoubleBounded, RejectsNaNAndMagnitudesAboveTheBound) {
       {"1e-400 ", 7, 0.0},       {"", fails, 0},
       {"x", fails, 0},
   };
-  for (const NumberParsers &parsers : both_parsers) {
+  for (const NumberParsers *implementation : vesk::available_implementations()) {
+    const NumberParsers &parsers = *implementation;
     for (const DoubleCase &c : cases) {
       GuardedBuffer buffer(c.text);
       double value = 0;
@@ -235,7 +237,8 @@ TEST(ScanDoubleOrNaN, GivesThePositiveQuietNaNForTheLettersNan) {
       {"--nan", fails, false, 0},
       {"\t1.25\r", 6, false, 1.25},
   };
-  for (const NumberParsers &parsers : both_parsers) {
+  for (const NumberParsers *implementation : vesk::available_implementations()) {
+    const NumberParsers &parsers = *implementation;
     for (const auto &c : cases) {
       GuardedBuffer buffer(c.text);
       double value = 0;
@@ -277,7 +280,8 @@ TEST(ParseDoubleField, AcceptsAFiniteNumberWithinTheInt32RangeAndBlanksAfterIt) 
       {"-0", true, -0.0},
       {"0.1", true, 0.1},
   };
-  for (const NumberParsers &parsers : both_parsers) {
+  for (const NumberParsers *implementation : vesk::available_implementations()) {
+    const NumberParsers &parsers = *implementation;
     for (const auto &c : cases) {
       GuardedBuffer buffer(c.text);
       double value = 0;
@@ -311,7 +315,8 @@ TEST(ParseFloatField, AcceptsOneFloatUpTo2Pow31) {
       {"1e39", false, 0},
       {"1e-46", true, 0.0f},
   };
-  for (const NumberParsers &parsers : both_parsers) {
+  for (const NumberParsers *implementation : vesk::available_implementations()) {
+    const NumberParsers &parsers = *implementation;
     for (const auto &c : cases) {
       GuardedBuffer buffer(c.text);
       float value = 0;
@@ -325,8 +330,11 @@ TEST(ParseFloatField, AcceptsOneFloatUpTo2Pow31) {
 }
 
 // Random texts over the bytes that matter to the real-number scanners, at the end of the
-// buffer and inside a longer line: both builds give the same positions and the same bits.
-TEST(RealParsers, FastAndPlainBuildsAgreeOnGeneratedTexts) {
+// buffer and inside a longer line: every implementation gives the generic one's positions and
+// bits.
+class RealParsers : public vesk::test::EveryImplementation {};
+
+TEST_P(RealParsers, AgreeWithTheGenericImplementationOnGeneratedTexts) {
   const std::string alphabet = "0123456789012345678901234567890123456789..--++eE \t\r\n,xnaifNIA";
   std::mt19937_64 random(77);
   vesk::test::GuardedTail tail;
@@ -342,8 +350,8 @@ TEST(RealParsers, FastAndPlainBuildsAgreeOnGeneratedTexts) {
     TextSpan span{begin, placed.size()};
 
     auto same = [&](auto scan) {
-      auto [stop_fast, value_fast] = scan(vesk::test::fast_parsers);
-      auto [stop_plain, value_plain] = scan(vesk::test::plain_parsers);
+      auto [stop_fast, value_fast] = scan(impl());
+      auto [stop_plain, value_plain] = scan(reference());
       bool agree = stop_fast == stop_plain;
       if (agree && stop_fast != begin) {
         agree = bits_of(value_fast) == bits_of(value_plain);
@@ -378,5 +386,7 @@ TEST(RealParsers, FastAndPlainBuildsAgreeOnGeneratedTexts) {
     ASSERT_TRUE(agree) << "'" << text << "'";
   }
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(RealParsers);
 
 } // namespace

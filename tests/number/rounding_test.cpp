@@ -14,13 +14,13 @@
 #include <string>
 
 #include "number/guarded_tail.h"
-#include "number/number_variants.h"
 #include "number/short_decimal.h"
+#include "support/implementations.h"
 
 namespace {
 
 using vesk::test::GuardedTail;
-using vesk::test::NumberParsers;
+using NumberParsers = vesk::Implementation;
 
 template <class T> std::uint64_t bits_of(T value) {
   std::uint64_t bits = 0;
@@ -264,7 +264,7 @@ TEST(Rounding, MatchesTheCorrectlyRoundedReferenceOnAMillionTexts) {
     Expected as_double = reference<double>(line);
     Expected as_float = reference<float>(line);
     std::string_view placed = tail.place(line);
-    for (const NumberParsers *parsers : {&vesk::test::fast_parsers, &vesk::test::plain_parsers}) {
+    for (const NumberParsers *parsers : vesk::available_implementations()) {
       check_double(*parsers, placed, line, as_double);
       check_float(*parsers, placed, line, as_float);
       if (HasFatalFailure())
@@ -281,7 +281,8 @@ void write_digits(char *text, std::uint32_t value, int width) {
 
 // Every integer of one to seven digits, leading zeros included, every third one negative, at
 // the end of the buffer (read byte by byte) and inside a line (read as words): the fast paths take
-// each one (they do not decline) and give it exactly, and so do both builds' scanners.
+// each one (they do not decline) and give it exactly, and so do the scanners of every
+// implementation.
 TEST(Rounding, EveryIntegerOfUpToSevenDigitsTakesTheFastPathsExactly) {
   GuardedTail tail;
   char text[24];
@@ -305,14 +306,13 @@ TEST(Rounding, EveryIntegerOfUpToSevenDigitsTakesTheFastPathsExactly) {
         const char *number_end = begin + length - !negative;
         double d = 0;
         float f = 0;
-        ASSERT_EQ(vesk::fast::scan_short_decimal(begin, end, d), number_end) << number;
+        ASSERT_EQ(vesk::generic::scan_short_decimal(begin, end, d), number_end) << number;
         ASSERT_EQ(bits_of(d), bits_of(exact)) << number;
-        ASSERT_EQ(vesk::fast::scan_short_decimal_float(begin, end, f), number_end) << number;
+        ASSERT_EQ(vesk::generic::scan_short_decimal_float(begin, end, f), number_end) << number;
         ASSERT_EQ(bits_of(f), bits_of(static_cast<float>(exact))) << number;
         if (place != n % 2)
           continue; // the public scanners take each number in one of the two places
-        for (const NumberParsers *parsers :
-             {&vesk::test::fast_parsers, &vesk::test::plain_parsers}) {
+        for (const NumberParsers *parsers : vesk::available_implementations()) {
           ASSERT_EQ(parsers->scan_double(begin, end, d), number_end) << number;
           ASSERT_EQ(bits_of(d), bits_of(exact)) << number;
           ASSERT_EQ(parsers->scan_float_bounded(begin, end, f, 1e7f), number_end) << number;

@@ -105,12 +105,13 @@ TEST_P(ColoursTest, SecondSectionAppendsAndFullArrayRejects) {
   EXPECT_EQ(run.record.invalid_value_count, 1); // Combo4 found the array full; Combo9 is ignored
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, ColoursTest, ::testing::Values(Build::fast, Build::plain),
-                         [](const auto &info) { return build_name(info.param); });
+VESK_TEST_EVERY_IMPLEMENTATION(ColoursTest);
+
+class ColoursRandom : public EveryImplementation {};
 
 // Random lines made of the keys, separators, components and comments the colour reader tells
-// apart: both builds agree.
-TEST(ColoursRandom, LinesAgreeWithThePlainBuild) {
+// apart: every implementation agrees with the generic one.
+TEST_P(ColoursRandom, LinesAgreeWithTheGenericImplementation) {
   const char *keys[] = {"Combo1", "Combo8", " Combo3 ", "\tCombo 4",
                         "Combo9", "Accent", "combo2",   ""};
   const char *colons[] = {":", " : ", "", "::"};
@@ -127,13 +128,15 @@ TEST(ColoursRandom, LinesAgreeWithThePlainBuild) {
     text += "\n";
   }
   GuardedBuffer buffer(text);
-  ListRun fast(20000), plain(20000);
-  run_section(fast, Section::colours, Build::fast, buffer);
-  run_section(plain, Section::colours, Build::plain, buffer);
-  EXPECT_TRUE(same_results(fast, plain));
-  EXPECT_GT(fast.count, 100u);
-  EXPECT_GT(fast.record.invalid_value_count, 100);
+  ListRun tested(20000), expected(20000);
+  run_section(tested, Section::colours, &impl(), buffer);
+  run_section(expected, Section::colours, &reference(), buffer);
+  EXPECT_TRUE(same_results(tested, expected));
+  EXPECT_GT(tested.count, 100u);
+  EXPECT_GT(tested.record.invalid_value_count, 100);
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(ColoursRandom);
 
 } // namespace
 } // namespace vesk::test

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using vesk::test::GuardedBuffer;
 constexpr double preset = 42.5;
 
 struct Difficulty {
-  Difficulty() {
+  explicit Difficulty(const vesk::Implementation &implementation) : impl(implementation) {
     record.hp_drain_rate = record.circle_size = record.overall_difficulty = preset;
     record.approach_rate = record.slider_multiplier = record.slider_tick_rate = preset;
   }
@@ -23,14 +24,17 @@ struct Difficulty {
   void read(std::string_view text) {
     GuardedBuffer buf(text);
     vesk::DifficultyContext context{pending, record};
-    EXPECT_EQ(vesk::read_difficulty_section(buf.data(), buf.end(), context), buf.end()) << text;
+    EXPECT_EQ(impl.read_difficulty_section(buf.data(), buf.end(), context), buf.end()) << text;
   }
 
+  const vesk::Implementation &impl;
   BeatmapRecord record{};
-  vesk::PendingApproachRate pending;
+  vesk::PendingApproachRate pending{};
 };
 
-TEST(DifficultySection, ValuesAndClamps) {
+class DifficultySection : public vesk::test::EveryImplementation {};
+
+TEST_P(DifficultySection, ValuesAndClamps) {
   using R = BeatmapRecord;
   struct Case {
     std::string_view line;
@@ -65,7 +69,7 @@ TEST(DifficultySection, ValuesAndClamps) {
       {"approachrate: 9", &R::approach_rate, preset, 0},
   };
   for (const Case &c : cases) {
-    Difficulty d;
+    Difficulty d(impl());
     d.read(c.line);
     EXPECT_EQ(d.record.*c.field, c.expected) << c.line;
     EXPECT_EQ(d.record.invalid_value_count, c.invalid) << c.line;
@@ -73,15 +77,15 @@ TEST(DifficultySection, ValuesAndClamps) {
   }
 }
 
-TEST(DifficultySection, NegativeZeroPassesTheClampToTen) {
-  Difficulty d;
+TEST_P(DifficultySection, NegativeZeroPassesTheClampToTen) {
+  Difficulty d(impl());
   d.read("HPDrainRate: -0\nOverallDifficulty: -0\n");
   EXPECT_TRUE(std::signbit(d.record.hp_drain_rate));
   EXPECT_TRUE(std::signbit(d.record.overall_difficulty));
 }
 
 // ApproachRate is held for the driver; the record's approach_rate is never touched here.
-TEST(DifficultySection, ApproachRateIsPending) {
+TEST_P(DifficultySection, ApproachRateIsPending) {
   struct Case {
     std::string_view text;
     bool present;
@@ -100,7 +104,7 @@ TEST(DifficultySection, ApproachRateIsPending) {
       {"OverallDifficulty: 8\n", false, 0, 0},
   };
   for (const Case &c : cases) {
-    Difficulty d;
+    Difficulty d(impl());
     d.read(c.text);
     EXPECT_EQ(d.pending.present, c.present) << c.text;
     if (c.present) {
@@ -111,24 +115,28 @@ TEST(DifficultySection, ApproachRateIsPending) {
   }
 }
 
-TEST(DifficultySection, StopsAtTheNextHeader) {
+TEST_P(DifficultySection, StopsAtTheNextHeader) {
   GuardedBuffer buf("CircleSize: 4\n[Events]\nCircleSize: 5\n");
-  Difficulty d;
+  Difficulty d(impl());
   vesk::DifficultyContext context{d.pending, d.record};
-  EXPECT_EQ(vesk::read_difficulty_section(buf.data(), buf.end(), context), buf.data() + 14);
+  EXPECT_EQ(impl().read_difficulty_section(buf.data(), buf.end(), context), buf.data() + 14);
   EXPECT_EQ(d.record.circle_size, 4.0);
 }
 
-TEST(DifficultySection, KeyTableOrder) {
+TEST(DifficultySectionTable, KeyTableOrder) {
   const std::string_view names[] = {"HPDrainRate", "CircleSize", "OverallDifficulty",
                                     "SliderMultiplier", "SliderTickRate"};
-  ASSERT_EQ(std::size(names), vesk::difficulty_keys.entries.size());
+  ASSERT_EQ(std::size(names), vesk::generic::difficulty_keys.entries.size());
   for (std::size_t i = 0; i < std::size(names); ++i) {
-    EXPECT_EQ(vesk::difficulty_keys.entries[i].name, names[i]);
-    EXPECT_EQ(vesk::find_keyword(vesk::difficulty_keys, names[i].data(), names[i].size()),
-              &vesk::difficulty_keys.entries[i]);
+    EXPECT_EQ(vesk::generic::difficulty_keys.entries[i].name, names[i]);
+    EXPECT_EQ(vesk::generic::find_keyword(vesk::generic::difficulty_keys, names[i].data(),
+                                          names[i].size()),
+              &vesk::generic::difficulty_keys.entries[i]);
   }
-  EXPECT_EQ(vesk::find_keyword(vesk::difficulty_keys, "ApproachRate", 12), nullptr);
+  EXPECT_EQ(vesk::generic::find_keyword(vesk::generic::difficulty_keys, "ApproachRate", 12),
+            nullptr);
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(DifficultySection);
 
 } // namespace

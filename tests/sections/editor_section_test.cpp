@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ constexpr double untouched = -999.0; // fills the presets array beyond what a li
 
 // The driver's state around one [Editor] section, with a presets array of the given capacity.
 struct Editor {
-  explicit Editor(std::size_t capacity) : presets(capacity + 2, untouched) {
+  Editor(const vesk::Implementation &implementation, std::size_t capacity)
+      : impl(implementation), presets(capacity + 2, untouched) {
     record.distance_spacing = record.timeline_zoom = preset_double;
     record.beat_divisor = record.grid_size = preset_int;
     record.velocity_presets = {presets.data(), capacity};
@@ -29,7 +31,7 @@ struct Editor {
   void read(std::string_view text) {
     GuardedBuffer buf(text);
     vesk::EditorContext context{seen, record, count};
-    EXPECT_EQ(vesk::read_editor_section(buf.data(), buf.end(), context), buf.end()) << text;
+    EXPECT_EQ(impl.read_editor_section(buf.data(), buf.end(), context), buf.end()) << text;
   }
 
   // The stored presets: count of them, and the array up to the capacity untouched after them.
@@ -40,21 +42,24 @@ struct Editor {
     return {presets.begin(), presets.begin() + static_cast<std::ptrdiff_t>(count)};
   }
 
+  const vesk::Implementation &impl;
   BeatmapRecord record{};
   std::vector<double> presets; // two extra elements past the capacity
   bool seen = false;
   std::uint64_t count = 0;
 };
 
-TEST(EditorSection, StopsAtTheNextHeader) {
+class EditorSection : public vesk::test::EveryImplementation {};
+
+TEST_P(EditorSection, StopsAtTheNextHeader) {
   GuardedBuffer buf("GridSize: 8\n\n[Metadata]\nGridSize: 16\n");
-  Editor editor(3);
+  Editor editor(impl(), 3);
   vesk::EditorContext context{editor.seen, editor.record, editor.count};
-  EXPECT_EQ(vesk::read_editor_section(buf.data(), buf.end(), context), buf.data() + 13);
+  EXPECT_EQ(impl().read_editor_section(buf.data(), buf.end(), context), buf.data() + 13);
   EXPECT_EQ(editor.record.grid_size, 8);
 }
 
-TEST(EditorSection, NumericKeys) {
+TEST_P(EditorSection, NumericKeys) {
   using R = BeatmapRecord;
   struct Case {
     std::string_view line;
@@ -86,7 +91,7 @@ TEST(EditorSection, NumericKeys) {
       {"GridSize: big", nullptr, &R::grid_size, preset_int, 1},
   };
   for (const Case &c : cases) {
-    Editor editor(3);
+    Editor editor(impl(), 3);
     editor.read(c.line);
     double got = c.real ? editor.record.*c.real : editor.record.*c.integer;
     EXPECT_EQ(got, c.expected) << c.line;
@@ -96,24 +101,24 @@ TEST(EditorSection, NumericKeys) {
 }
 
 // Values not above zero become +0, negative zero included.
-TEST(EditorSection, SpacingAndZoomNeverNegativeZero) {
-  Editor editor(3);
+TEST_P(EditorSection, SpacingAndZoomNeverNegativeZero) {
+  Editor editor(impl(), 3);
   editor.read("DistanceSpacing: -0\nTimelineZoom: -0.0\n");
   EXPECT_EQ(editor.record.distance_spacing, 0.0);
   EXPECT_FALSE(std::signbit(editor.record.distance_spacing));
   EXPECT_FALSE(std::signbit(editor.record.timeline_zoom));
 }
 
-TEST(EditorSection, BookmarksAreOneSpan) {
+TEST_P(EditorSection, BookmarksAreOneSpan) {
   GuardedBuffer buf("Bookmarks: 100,200,300 \n");
-  Editor editor(3);
+  Editor editor(impl(), 3);
   vesk::EditorContext context{editor.seen, editor.record, editor.count};
-  vesk::read_editor_section(buf.data(), buf.end(), context);
+  impl().read_editor_section(buf.data(), buf.end(), context);
   EXPECT_EQ(editor.record.bookmarks.data, buf.data() + 11);
   EXPECT_EQ(editor.record.bookmarks.length, 11u);
 }
 
-TEST(EditorSection, VelocityPresets) {
+TEST_P(EditorSection, VelocityPresets) {
   struct Case {
     std::string_view line;
     std::size_t capacity;
@@ -142,7 +147,7 @@ TEST(EditorSection, VelocityPresets) {
       {"VelocityPresets: x", 0, {}, 0},
   };
   for (const Case &c : cases) {
-    Editor editor(c.capacity);
+    Editor editor(impl(), c.capacity);
     editor.read(c.line);
     EXPECT_TRUE(editor.seen) << c.line;
     EXPECT_EQ(editor.stored(), c.expected) << c.line;
@@ -152,8 +157,8 @@ TEST(EditorSection, VelocityPresets) {
 }
 
 // A list that crosses the 32-byte blocks of the comma search.
-TEST(EditorSection, LongVelocityPresetList) {
-  Editor editor(16);
+TEST_P(EditorSection, LongVelocityPresetList) {
+  Editor editor(impl(), 16);
   editor.read("VelocityPresets: 0.25,   0.5  ,0.75,1,1.25,1.5,1.75,2,2.25,2.5,2.75,3,3.25,3.5");
   std::vector<double> expected;
   for (int i = 1; i <= 14; ++i)
@@ -161,8 +166,8 @@ TEST(EditorSection, LongVelocityPresetList) {
   EXPECT_EQ(editor.stored(), expected);
 }
 
-TEST(EditorSection, EachVelocityPresetLineStartsAfresh) {
-  Editor editor(4);
+TEST_P(EditorSection, EachVelocityPresetLineStartsAfresh) {
+  Editor editor(impl(), 4);
   editor.read("VelocityPresets: 1,2,3\nVelocityPresets: 9\n");
   EXPECT_EQ(editor.count, 1u);
   EXPECT_EQ(editor.presets[0], 9.0);
@@ -170,14 +175,14 @@ TEST(EditorSection, EachVelocityPresetLineStartsAfresh) {
   EXPECT_EQ(editor.count, 0u);
 }
 
-TEST(EditorSection, OnlyTheExactKeyIsVelocityPresets) {
-  Editor editor(3);
+TEST_P(EditorSection, OnlyTheExactKeyIsVelocityPresets) {
+  Editor editor(impl(), 3);
   editor.read("velocitypresets: 1\nVelocityPresets : \nGridSize: 4\n");
   EXPECT_TRUE(editor.seen);
   EXPECT_EQ(editor.count, 0u);
   EXPECT_EQ(editor.record.grid_size, 4);
 
-  Editor other(3);
+  Editor other(impl(), 3);
   other.count = 7;
   other.read("velocitypresets: 1\nVelocity Presets: 1\n// VelocityPresets: 1\n");
   EXPECT_FALSE(other.seen);
@@ -185,16 +190,20 @@ TEST(EditorSection, OnlyTheExactKeyIsVelocityPresets) {
   EXPECT_EQ(other.record.invalid_value_count, 0);
 }
 
-TEST(EditorSection, KeyTableOrder) {
+TEST(EditorSectionTable, KeyTableOrder) {
   const std::string_view names[] = {"Bookmarks", "DistanceSpacing", "BeatDivisor", "GridSize",
                                     "TimelineZoom"};
-  ASSERT_EQ(std::size(names), vesk::editor_keys.entries.size());
+  ASSERT_EQ(std::size(names), vesk::generic::editor_keys.entries.size());
   for (std::size_t i = 0; i < std::size(names); ++i) {
-    EXPECT_EQ(vesk::editor_keys.entries[i].name, names[i]);
-    EXPECT_EQ(vesk::find_keyword(vesk::editor_keys, names[i].data(), names[i].size()),
-              &vesk::editor_keys.entries[i]);
+    EXPECT_EQ(vesk::generic::editor_keys.entries[i].name, names[i]);
+    EXPECT_EQ(
+        vesk::generic::find_keyword(vesk::generic::editor_keys, names[i].data(), names[i].size()),
+        &vesk::generic::editor_keys.entries[i]);
   }
-  EXPECT_EQ(vesk::find_keyword(vesk::editor_keys, "VelocityPresets", 15), nullptr);
+  EXPECT_EQ(vesk::generic::find_keyword(vesk::generic::editor_keys, "VelocityPresets", 15),
+            nullptr);
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(EditorSection);
 
 } // namespace

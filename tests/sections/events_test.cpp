@@ -206,10 +206,10 @@ TEST_P(EventsTest, FullArrayRejectsAndCountsTheBreak) {
   EXPECT_EQ(empty.record.invalid_value_count, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, EventsTest, ::testing::Values(Build::fast, Build::plain),
-                         [](const auto &info) { return build_name(info.param); });
+VESK_TEST_EVERY_IMPLEMENTATION(EventsTest);
 
 TEST(EventTypes, TableLookups) {
+  using namespace vesk::generic;
   auto handler = [](const char *name) {
     const auto *entry = find_keyword(event_types, name, std::strlen(name));
     return entry ? entry->value : nullptr;
@@ -226,10 +226,12 @@ TEST(EventTypes, TableLookups) {
   EXPECT_EQ(handler("Videos"), nullptr);
 }
 
+class EventsWindow : public EveryImplementation {};
+
 // Line ends are found through a 64-byte window and then 32-byte blocks: lines around those
 // sizes, with every terminator and without one at the end of the buffer, split the same way in
-// both builds.
-TEST(EventsWindow, LineEndsAgreeWithThePlainBuild) {
+// every implementation.
+TEST_P(EventsWindow, LineEndsAgreeWithTheGenericImplementation) {
   for (std::size_t length : {1u, 30u, 31u, 32u, 33u, 62u, 63u, 64u, 65u, 95u, 96u, 97u, 130u}) {
     for (const char *terminator : {"\n", "\r", "\r\n", "\n\r"}) {
       for (bool terminated_at_end : {false, true}) {
@@ -238,22 +240,22 @@ TEST(EventsWindow, LineEndsAgreeWithThePlainBuild) {
                            std::to_string(length) + terminator + "Z,0,0," + name + terminator +
                            "0,0," + name + (terminated_at_end ? terminator : "");
         GuardedBuffer buffer(text);
-        ListRun fast(4), plain(4);
-        run_section(fast, Section::events, Build::fast, buffer);
-        run_section(plain, Section::events, Build::plain, buffer);
+        ListRun tested(4), expected(4);
+        run_section(tested, Section::events, &impl(), buffer);
+        run_section(expected, Section::events, &reference(), buffer);
         SCOPED_TRACE(text);
-        EXPECT_TRUE(same_results(fast, plain));
-        EXPECT_EQ(fast.record.background_file.length, length);
-        EXPECT_EQ(fast.record.video_file.length, length / 2);
-        EXPECT_EQ(fast.record.ignored_event_count, 1);
+        EXPECT_TRUE(same_results(tested, expected));
+        EXPECT_EQ(tested.record.background_file.length, length);
+        EXPECT_EQ(tested.record.video_file.length, length / 2);
+        EXPECT_EQ(tested.record.ignored_event_count, 1);
       }
     }
   }
 }
 
 // Random lines made of the event types, fields and separators the event reader tells apart,
-// some longer than the first window: both builds agree.
-TEST(EventsWindow, RandomLinesAgreeWithThePlainBuild) {
+// some longer than the first window: every implementation agrees with the generic one.
+TEST_P(EventsWindow, RandomLinesAgreeWithTheGenericImplementation) {
   const char *types[] = {"0",     "1",  "2",  "Video", "Break", "3",
                          "video", " A", "_B", "\t0",   "//",    ""};
   const char *fields[] = {"100", " 2.5 ", "-7", "x", "", "\"bg.jpg\"", " a b ", "\"", "1e3", "\t"};
@@ -268,14 +270,16 @@ TEST(EventsWindow, RandomLinesAgreeWithThePlainBuild) {
     text += random() % 2 ? "\n" : "\r\n";
   }
   GuardedBuffer buffer(text);
-  ListRun fast(20000), plain(20000);
-  run_section(fast, Section::events, Build::fast, buffer, 24);
-  run_section(plain, Section::events, Build::plain, buffer, 24);
-  EXPECT_TRUE(same_results(fast, plain));
-  EXPECT_GT(fast.count, 50u);
-  EXPECT_GT(fast.record.ignored_event_count, 100);
-  EXPECT_GT(fast.record.invalid_value_count, 100);
+  ListRun tested(20000), expected(20000);
+  run_section(tested, Section::events, &impl(), buffer, 24);
+  run_section(expected, Section::events, &reference(), buffer, 24);
+  EXPECT_TRUE(same_results(tested, expected));
+  EXPECT_GT(tested.count, 50u);
+  EXPECT_GT(tested.record.ignored_event_count, 100);
+  EXPECT_GT(tested.record.invalid_value_count, 100);
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(EventsWindow);
 
 } // namespace
 } // namespace vesk::test

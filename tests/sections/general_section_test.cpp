@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 
 namespace {
 
@@ -29,20 +30,22 @@ BeatmapRecord preset_record(std::int32_t format_version = 14) {
 }
 
 // Runs the section on text; the returned position must be the end of the text.
-void read(std::string_view text, BeatmapRecord &record) {
+void read(const vesk::Implementation &impl, std::string_view text, BeatmapRecord &record) {
   GuardedBuffer buf(text);
-  EXPECT_EQ(vesk::read_general_section(buf.data(), buf.end(), record), buf.end()) << text;
+  EXPECT_EQ(impl.read_general_section(buf.data(), buf.end(), record), buf.end()) << text;
 }
 
-TEST(GeneralSection, ReadsALineAndStopsAtTheNextHeader) {
+class GeneralSection : public vesk::test::EveryImplementation {};
+
+TEST_P(GeneralSection, ReadsALineAndStopsAtTheNextHeader) {
   GuardedBuffer buf("AudioLeadIn: 500\n[Editor]\nAudioLeadIn: 7\n");
   BeatmapRecord record = preset_record();
-  EXPECT_EQ(vesk::read_general_section(buf.data(), buf.end(), record), buf.data() + 17);
+  EXPECT_EQ(impl().read_general_section(buf.data(), buf.end(), record), buf.data() + 17);
   EXPECT_EQ(record.audio_lead_in, 500);
   EXPECT_EQ(record.invalid_value_count, 0);
 }
 
-TEST(GeneralSection, SignedIntegerKeys) {
+TEST_P(GeneralSection, SignedIntegerKeys) {
   using R = BeatmapRecord;
   struct Case {
     std::string_view line;
@@ -62,13 +65,13 @@ TEST(GeneralSection, SignedIntegerKeys) {
   };
   for (const Case &c : cases) {
     BeatmapRecord record = preset_record();
-    read(c.line, record);
+    read(impl(), c.line, record);
     EXPECT_EQ(record.*c.field, c.expected) << c.line;
     EXPECT_EQ(record.invalid_value_count, c.invalid) << c.line;
   }
 }
 
-TEST(GeneralSection, PreviewTimeShiftsOldFormatVersions) {
+TEST_P(GeneralSection, PreviewTimeShiftsOldFormatVersions) {
   struct Case {
     std::string_view line;
     std::int32_t format_version;
@@ -88,13 +91,13 @@ TEST(GeneralSection, PreviewTimeShiftsOldFormatVersions) {
   };
   for (const Case &c : cases) {
     BeatmapRecord record = preset_record(c.format_version);
-    read(c.line, record);
+    read(impl(), c.line, record);
     EXPECT_EQ(record.preview_time, c.expected) << c.line << " v" << c.format_version;
     EXPECT_EQ(record.invalid_value_count, 0) << c.line;
   }
 }
 
-TEST(GeneralSection, ModeCountdownAndSampleSet) {
+TEST_P(GeneralSection, ModeCountdownAndSampleSet) {
   using R = BeatmapRecord;
   struct Case {
     std::string_view line;
@@ -125,13 +128,13 @@ TEST(GeneralSection, ModeCountdownAndSampleSet) {
   };
   for (const Case &c : cases) {
     BeatmapRecord record = preset_record();
-    read(c.line, record);
+    read(impl(), c.line, record);
     EXPECT_EQ(record.*c.field, c.expected) << c.line;
     EXPECT_EQ(record.invalid_value_count, c.invalid) << c.line;
   }
 }
 
-TEST(GeneralSection, Flags) {
+TEST_P(GeneralSection, Flags) {
   using R = BeatmapRecord;
   enum Outcome { False, True, Unchanged };
   struct Case {
@@ -162,7 +165,7 @@ TEST(GeneralSection, Flags) {
     for (bool preset : {false, true}) {
       BeatmapRecord record = preset_record();
       record.*c.field = preset;
-      read(c.line, record);
+      read(impl(), c.line, record);
       bool expected = c.expected == Unchanged ? preset : c.expected == True;
       EXPECT_EQ(record.*c.field, expected) << c.line << " preset " << preset;
       EXPECT_EQ(record.invalid_value_count, c.expected == Unchanged ? 1 : 0) << c.line;
@@ -170,7 +173,7 @@ TEST(GeneralSection, Flags) {
   }
 }
 
-TEST(GeneralSection, StackLeniencyIsSinglePrecision) {
+TEST_P(GeneralSection, StackLeniencyIsSinglePrecision) {
   struct Case {
     std::string_view line;
     double expected;
@@ -186,14 +189,14 @@ TEST(GeneralSection, StackLeniencyIsSinglePrecision) {
   };
   for (const Case &c : cases) {
     BeatmapRecord record = preset_record();
-    read(c.line, record);
+    read(impl(), c.line, record);
     EXPECT_EQ(record.stack_leniency, c.expected) << c.line;
     EXPECT_EQ(record.invalid_value_count, c.invalid) << c.line;
   }
   EXPECT_NE(static_cast<double>(0.7f), 0.7);
 }
 
-TEST(GeneralSection, TextKeysPointIntoTheInput) {
+TEST_P(GeneralSection, TextKeysPointIntoTheInput) {
   using R = BeatmapRecord;
   struct Case {
     std::string_view line;
@@ -210,35 +213,39 @@ TEST(GeneralSection, TextKeysPointIntoTheInput) {
   for (const Case &c : cases) {
     GuardedBuffer buf(c.line);
     BeatmapRecord record = preset_record();
-    vesk::read_general_section(buf.data(), buf.end(), record);
+    impl().read_general_section(buf.data(), buf.end(), record);
     EXPECT_EQ((record.*c.field).length, c.length) << c.line;
     EXPECT_EQ((record.*c.field).data, buf.data() + c.offset) << c.line;
     EXPECT_EQ(record.invalid_value_count, 0) << c.line;
   }
 }
 
-TEST(GeneralSection, LaterLinesOverwriteAndRejectedOnesKeep) {
+TEST_P(GeneralSection, LaterLinesOverwriteAndRejectedOnesKeep) {
   BeatmapRecord record = preset_record();
-  read("Mode: 1\r\nAudioLeadIn: 10\r\nMode: 2\r\nAudioLeadIn: 20\r\nAudioLeadIn: x\r\n", record);
+  read(impl(), "Mode: 1\r\nAudioLeadIn: 10\r\nMode: 2\r\nAudioLeadIn: 20\r\nAudioLeadIn: x\r\n",
+       record);
   EXPECT_EQ(record.mode, 2u);
   EXPECT_EQ(record.audio_lead_in, 20);
   EXPECT_EQ(record.invalid_value_count, 1);
 }
 
 // The entry order fixes the slot layout, so it is pinned here name by name.
-TEST(GeneralSection, KeyTableOrder) {
+TEST(GeneralSectionTable, KeyTableOrder) {
   const std::string_view names[] = {
       "AudioFilename",   "AudioLeadIn",  "PreviewTime",       "CountdownOffset",
       "Countdown",       "SampleSet",    "SampleVolume",      "SamplesMatchPlaybackRate",
       "StackLeniency",   "Mode",         "LetterboxInBreaks", "WidescreenStoryboard",
       "EpilepsyWarning", "SpecialStyle", "UseSkinSprites",    "OverlayPosition",
       "SkinPreference"};
-  ASSERT_EQ(std::size(names), vesk::general_keys.entries.size());
+  ASSERT_EQ(std::size(names), vesk::generic::general_keys.entries.size());
   for (std::size_t i = 0; i < std::size(names); ++i) {
-    EXPECT_EQ(vesk::general_keys.entries[i].name, names[i]);
-    EXPECT_EQ(vesk::find_keyword(vesk::general_keys, names[i].data(), names[i].size()),
-              &vesk::general_keys.entries[i]);
+    EXPECT_EQ(vesk::generic::general_keys.entries[i].name, names[i]);
+    EXPECT_EQ(
+        vesk::generic::find_keyword(vesk::generic::general_keys, names[i].data(), names[i].size()),
+        &vesk::generic::general_keys.entries[i]);
   }
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(GeneralSection);
 
 } // namespace

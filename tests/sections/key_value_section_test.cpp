@@ -19,8 +19,8 @@ bool keep_title(BeatmapRecord &record, TextSpan value) {
 }
 bool reject(BeatmapRecord &, TextSpan) { return false; }
 
-constexpr vesk::KeyEntry test_key_list[] = {{"Key", keep_title}, {"Bad", reject}};
-constexpr auto test_keys = vesk::make_keyword_table(test_key_list);
+constexpr vesk::generic::KeyEntry test_key_list[] = {{"Key", keep_title}, {"Bad", reject}};
+constexpr auto test_keys = vesk::generic::make_keyword_table(test_key_list);
 
 std::string_view view(TextSpan span) { return {span.data, static_cast<std::size_t>(span.length)}; }
 
@@ -30,14 +30,14 @@ struct Result {
   std::size_t stop; // offset of the returned position
 };
 
-template <class Special = vesk::NoSpecialKey>
+template <class Special = vesk::generic::NoSpecialKey>
 Result read(std::string_view text, Special special = {}) {
   GuardedBuffer buf(text);
   BeatmapRecord record{};
   const char *unset = "<unset>";
   record.title = {unset, 7};
   const char *stop =
-      vesk::read_key_value_section(buf.data(), buf.end(), record, test_keys, special);
+      vesk::generic::read_key_value_section(buf.data(), buf.end(), record, test_keys, special);
   return {std::string(view(record.title)), record.invalid_value_count,
           static_cast<std::size_t>(stop - buf.data())};
 }
@@ -98,7 +98,7 @@ TEST(KeyValueSection, SpecialKeyComesBeforeTheTable) {
   std::string seen;
   auto special = [&seen](TextSpan key, TextSpan value) {
     seen += std::string(view(key)) + "=" + std::string(view(value)) + ";";
-    return vesk::span_equals(key, "Key") && vesk::span_equals(value, "taken");
+    return vesk::generic::span_equals(key, "Key") && vesk::generic::span_equals(value, "taken");
   };
   Result r = read("Key: taken\nKey: kept\nnone\nOther :x\n", special);
   EXPECT_EQ(seen, "Key=taken;Key=kept;Other=x;");

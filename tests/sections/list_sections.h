@@ -1,4 +1,5 @@
-// Both builds of the list-section readers, and a record with small host arrays to run them on.
+// The list-section readers of each implementation, and a record with small host arrays to run
+// them on.
 #pragma once
 
 #include <cstdint>
@@ -6,30 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "sections/colours.h"
-#include "sections/events.h"
-#include "sections/timing_points.h"
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 #include "vesk/engine.h"
-
-// The plain build lives in its own namespace; the test sees the fast one through the headers.
-namespace vesk::plain {
-const char *parse_events_section(BeatmapRecord &record, std::uint64_t &break_count,
-                                 const char *begin, const char *end, std::int32_t time_offset);
-const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &timing_point_count,
-                                        const char *begin, const char *end,
-                                        std::int32_t time_offset);
-const char *parse_colours_section(const char *begin, const char *end, BeatmapRecord &record,
-                                  std::uint64_t &colour_count);
-bool parse_timing_point_line(const char *line, const char *line_end, const std::uint64_t *commas,
-                             std::int32_t time_offset, TimingPoint &point);
-} // namespace vesk::plain
 
 namespace vesk::test {
 
-enum class Build { fast, plain };
-
-inline const char *build_name(Build build) { return build == Build::fast ? "fast" : "plain"; }
+// The implementation a section is read with.
+using Build = const Implementation *;
 
 // A record whose three list arrays hold `capacity` elements each, and the result of one section
 // parse over a guarded copy of the text (the section's header line already consumed).
@@ -54,22 +39,16 @@ enum class Section { events, timing_points, colours };
 inline void run_section(ListRun &run, Section section, Build build, const GuardedBuffer &buffer,
                         std::int32_t time_offset = 0) {
   const char *begin = buffer.data(), *end = buffer.end();
-  bool fast = build == Build::fast;
   switch (section) {
   case Section::events:
-    run.returned =
-        fast ? vesk::fast::parse_events_section(run.record, run.count, begin, end, time_offset)
-             : vesk::plain::parse_events_section(run.record, run.count, begin, end, time_offset);
+    run.returned = build->parse_events_section(run.record, run.count, begin, end, time_offset);
     break;
   case Section::timing_points:
-    run.returned = fast ? vesk::fast::parse_timing_points_section(run.record, run.count, begin, end,
-                                                                  time_offset)
-                        : vesk::plain::parse_timing_points_section(run.record, run.count, begin,
-                                                                   end, time_offset);
+    run.returned =
+        build->parse_timing_points_section(run.record, run.count, begin, end, time_offset);
     break;
   case Section::colours:
-    run.returned = fast ? vesk::fast::parse_colours_section(begin, end, run.record, run.count)
-                        : vesk::plain::parse_colours_section(begin, end, run.record, run.count);
+    run.returned = build->parse_colours_section(begin, end, run.record, run.count);
     break;
   }
 }

@@ -1,14 +1,9 @@
-// The three list sections inside a whole file, through the parse driver of both builds: the
+// The three list sections inside a whole file, through the parse driver of each implementation: the
 // version's time offset reaches every time, counts land in the slots, and a repeated section
 // appends.
 #include <gtest/gtest.h>
 
-#include "engine/driver.h"
 #include "sections/list_sections.h"
-
-namespace vesk::plain {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-} // namespace vesk::plain
 
 namespace vesk::test {
 namespace {
@@ -29,16 +24,14 @@ constexpr const char *file_text = "qel file format v4\r\n"
                                   "[Events]\r\n"
                                   "Break,3000,2500";
 
-TEST(ListSectionsInFile, BothBuildsThroughTheDriver) {
+class ListSectionsInFile : public EveryImplementation {};
+
+TEST_P(ListSectionsInFile, ThroughTheDriver) {
   GuardedBuffer buffer(file_text);
-  for (Build build : {Build::fast, Build::plain}) {
-    SCOPED_TRACE(build_name(build));
+  {
     ListRun run(8);
     run.record.format_version = 14;
-    if (build == Build::fast)
-      vesk::fast::parse_beatmap(buffer.data(), buffer.size(), &run.record, VESK_SECTION_ALL);
-    else
-      vesk::plain::parse_beatmap(buffer.data(), buffer.size(), &run.record, VESK_SECTION_ALL);
+    impl().parse_beatmap(buffer.data(), buffer.size(), &run.record, VESK_SECTION_ALL);
     const BeatmapRecord &r = run.record;
     EXPECT_EQ(r.format_version, 4);
     ASSERT_EQ(r.breaks.count, 2u);
@@ -58,6 +51,8 @@ TEST(ListSectionsInFile, BothBuildsThroughTheDriver) {
     EXPECT_EQ(r.invalid_value_count, 1);
   }
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(ListSectionsInFile);
 
 } // namespace
 } // namespace vesk::test

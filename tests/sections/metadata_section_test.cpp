@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ using vesk::test::GuardedBuffer;
 
 std::string_view view(TextSpan span) { return {span.data, static_cast<std::size_t>(span.length)}; }
 
-TEST(MetadataSection, TextKeys) {
+class MetadataSection : public vesk::test::EveryImplementation {};
+
+TEST_P(MetadataSection, TextKeys) {
   using R = BeatmapRecord;
   struct Case {
     std::string_view line;
@@ -39,7 +42,7 @@ TEST(MetadataSection, TextKeys) {
     BeatmapRecord record{};
     const char *preset = "preset";
     record.*c.field = {preset, 6};
-    EXPECT_EQ(vesk::read_metadata_section(buf.data(), buf.end(), record), buf.end());
+    EXPECT_EQ(impl().read_metadata_section(buf.data(), buf.end(), record), buf.end());
     TextSpan got = record.*c.field;
     EXPECT_EQ(view(got), c.expected) << c.line;
     EXPECT_TRUE(got.data >= buf.data() && got.data + got.length <= buf.end()) << c.line;
@@ -47,7 +50,7 @@ TEST(MetadataSection, TextKeys) {
   }
 }
 
-TEST(MetadataSection, IdentifiersAreSignExtended) {
+TEST_P(MetadataSection, IdentifiersAreSignExtended) {
   using R = BeatmapRecord;
   constexpr std::int64_t preset = 0x100000000;
   struct Case {
@@ -70,30 +73,33 @@ TEST(MetadataSection, IdentifiersAreSignExtended) {
     GuardedBuffer buf(c.line);
     BeatmapRecord record{};
     record.*c.field = preset;
-    vesk::read_metadata_section(buf.data(), buf.end(), record);
+    impl().read_metadata_section(buf.data(), buf.end(), record);
     EXPECT_EQ(record.*c.field, c.expected) << c.line;
     EXPECT_EQ(record.invalid_value_count, c.invalid) << c.line;
   }
 }
 
-TEST(MetadataSection, StopsAtTheNextHeaderAndIgnoresOtherCase) {
+TEST_P(MetadataSection, StopsAtTheNextHeaderAndIgnoresOtherCase) {
   GuardedBuffer buf("title: x\nTitle: y\n[Difficulty]\nTitle: z\n");
   BeatmapRecord record{};
-  EXPECT_EQ(vesk::read_metadata_section(buf.data(), buf.end(), record), buf.data() + 18);
+  EXPECT_EQ(impl().read_metadata_section(buf.data(), buf.end(), record), buf.data() + 18);
   EXPECT_EQ(view(record.title), "y");
   EXPECT_EQ(record.invalid_value_count, 0);
 }
 
-TEST(MetadataSection, KeyTableOrder) {
+TEST(MetadataSectionTable, KeyTableOrder) {
   const std::string_view names[] = {"TitleUnicode", "Title",    "ArtistUnicode", "Artist",
                                     "Creator",      "Version",  "Source",        "Tags",
                                     "BeatmapSetID", "BeatmapID"};
-  ASSERT_EQ(std::size(names), vesk::metadata_keys.entries.size());
+  ASSERT_EQ(std::size(names), vesk::generic::metadata_keys.entries.size());
   for (std::size_t i = 0; i < std::size(names); ++i) {
-    EXPECT_EQ(vesk::metadata_keys.entries[i].name, names[i]);
-    EXPECT_EQ(vesk::find_keyword(vesk::metadata_keys, names[i].data(), names[i].size()),
-              &vesk::metadata_keys.entries[i]);
+    EXPECT_EQ(vesk::generic::metadata_keys.entries[i].name, names[i]);
+    EXPECT_EQ(
+        vesk::generic::find_keyword(vesk::generic::metadata_keys, names[i].data(), names[i].size()),
+        &vesk::generic::metadata_keys.entries[i]);
   }
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(MetadataSection);
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "sections/list_sections.h"
-#include "sections/timing_point_fast_path.h"
 
 namespace vesk::test {
 namespace {
@@ -37,20 +36,20 @@ struct Verdict {
 // Runs both readers on the line placed at the very end of a guarded buffer (and, when trailer
 // is given, followed by it). The vector reader's record must be the general reader's; the
 // general reader must give the same record with the comma mask and with its own search.
-Verdict compare_readers(const std::string &line, std::int32_t time_offset,
-                        std::string_view trailer = {}) {
+Verdict compare_readers(const Implementation &impl, const std::string &line,
+                        std::int32_t time_offset, std::string_view trailer = {}) {
   GuardedBuffer buffer(line + std::string(trailer));
   const char *line_end = buffer.data() + line.size();
   LineMasks masks = masks_of(line);
   TimingPoint fast_point{}, general{}, searched{};
   Verdict verdict;
   verdict.taken =
-      vesk::fast::try_fast_timing_point(buffer.data(), line.size(), masks.commas, masks.non_digits,
-                                        time_offset, buffer.end(), fast_point);
-  verdict.accepted = vesk::fast::parse_timing_point_line(buffer.data(), line_end, &masks.commas,
-                                                         time_offset, general);
-  bool searched_accepted =
-      vesk::plain::parse_timing_point_line(buffer.data(), line_end, nullptr, time_offset, searched);
+      impl.try_fast_timing_point(buffer.data(), line.size(), masks.commas, masks.non_digits,
+                                 time_offset, buffer.end(), fast_point);
+  verdict.accepted =
+      impl.parse_timing_point_line(buffer.data(), line_end, &masks.commas, time_offset, general);
+  bool searched_accepted = generic_implementation().parse_timing_point_line(
+      buffer.data(), line_end, nullptr, time_offset, searched);
   EXPECT_EQ(searched_accepted, verdict.accepted) << line;
   if (verdict.accepted && searched_accepted) {
     EXPECT_TRUE(same_point(general, searched)) << line;
@@ -81,6 +80,17 @@ public:
 private:
   std::mt19937_64 random_{20261214};
 };
+
+// The vector reader's own tests; an implementation without one has nothing to test here.
+class TimingPointVectorReader : public EveryImplementation {
+protected:
+  void SetUp() override {
+    if (!impl().has_vector_readers)
+      GTEST_SKIP() << impl().name << " has no vector reader";
+  }
+};
+
+class TimingPointSections : public EveryImplementation {};
 
 std::string join(const std::vector<std::string> &fields) {
   std::string line;
@@ -146,7 +156,7 @@ std::vector<std::string> beat_length_shapes(LineMaker &maker) {
   return shapes;
 }
 
-TEST(TimingPointFastPath, EveryFieldLengthCombination) {
+TEST_P(TimingPointVectorReader, EveryFieldLengthCombination) {
   LineMaker maker;
   std::vector<std::string> beat_lengths = beat_length_shapes(maker);
   std::size_t taken = 0, lines = 0;
@@ -163,7 +173,7 @@ TEST(TimingPointFastPath, EveryFieldLengthCombination) {
           maker.digits(len[2]), maker.digits(len[3]),
           maker.digits(len[4]), maker.digits(len[5])};
       std::string line = join(fields);
-      Verdict verdict = compare_readers(line, combo % 3 == 0 ? 24 : 0);
+      Verdict verdict = compare_readers(impl(), line, combo % 3 == 0 ? 24 : 0);
       // Only a sample set of 4 or more (which the general reader rejects) is declined.
       EXPECT_EQ(verdict.taken, !high_sample_set) << line;
       taken += verdict.taken;
@@ -172,19 +182,19 @@ TEST(TimingPointFastPath, EveryFieldLengthCombination) {
   EXPECT_GT(taken, lines / 2);
 }
 
-TEST(TimingPointFastPath, EveryBeatLengthShape) {
+TEST_P(TimingPointVectorReader, EveryBeatLengthShape) {
   LineMaker maker;
   for (const std::string &beat_length : beat_length_shapes(maker)) {
     for (const char *rest : {",4,1,0,100,1,0", ",0,3,99,5,0,8", ",9999,0002,9999,9999,1,9999"}) {
       std::string line = maker.digits(1 + maker.next() % 8) + "," + beat_length + rest;
-      Verdict verdict = compare_readers(line, 24);
+      Verdict verdict = compare_readers(impl(), line, 24);
       EXPECT_TRUE(verdict.taken) << line;
     }
   }
 }
 
 // Near misses: the vector reader must decline each, and the general reader decides.
-TEST(TimingPointFastPath, DeclinesEveryOtherShape) {
+TEST_P(TimingPointVectorReader, DeclinesEveryOtherShape) {
   const char *lines[] = {
       "100,500",                                // fewer fields
       "100,500,4,1,0,100,1",                    // seven fields
@@ -231,31 +241,32 @@ TEST(TimingPointFastPath, DeclinesEveryOtherShape) {
       "1,1,1,1,1,1,1,",                         // 14 bytes, empty effects
   };
   for (const char *line : lines) {
-    Verdict verdict = compare_readers(line, 0);
+    Verdict verdict = compare_readers(impl(), line, 0);
     EXPECT_FALSE(verdict.taken) << line;
   }
-  EXPECT_TRUE(compare_readers("1,1,1,1,1,1,1,1", 0).taken); // the shortest line it takes
+  EXPECT_TRUE(compare_readers(impl(), "1,1,1,1,1,1,1,1", 0).taken); // the shortest line it takes
 }
 
 // Only the line's bytes count: the same lines followed by digits, commas and terminators that
 // fall inside the loads give the same verdicts and records.
-TEST(TimingPointFastPath, BytesAfterTheLineDoNotMatter) {
+TEST_P(TimingPointVectorReader, BytesAfterTheLineDoNotMatter) {
   LineMaker maker;
   std::vector<std::string> beat_lengths = beat_length_shapes(maker);
   for (const std::string &beat_length : beat_lengths) {
     std::string line = "1," + beat_length + ",4,1,2,3,1,5";
-    Verdict alone = compare_readers(line, 0);
+    Verdict alone = compare_readers(impl(), line, 0);
     for (std::string_view trailer :
          {"9999999999999999", ",1,2,3,4,5,6,7,8", "\n12,34,56", "\r\n-1.5", ".5"}) {
-      Verdict followed = compare_readers(line, 0, trailer);
+      Verdict followed = compare_readers(impl(), line, 0, trailer);
       EXPECT_EQ(followed.taken, alone.taken) << line << trailer;
     }
   }
 }
 
-// Whole sections of generated lines through both builds: the fast build reads most of them
-// with the vector reader, the plain build with the general reader alone.
-TEST(TimingPointFastPath, SectionsAgreeWithThePlainBuild) {
+// Whole sections of generated lines through each implementation and the generic one: the AVX2
+// implementation reads most of them with the vector reader, the generic one with the general
+// reader alone.
+TEST_P(TimingPointSections, SectionsAgreeWithTheGenericImplementation) {
   LineMaker maker;
   std::vector<std::string> beat_lengths = beat_length_shapes(maker);
   std::vector<std::string> extras = {
@@ -279,18 +290,18 @@ TEST(TimingPointFastPath, SectionsAgreeWithThePlainBuild) {
     }
     text += "12,-100,4,2,1,70,0,1"; // the last line ends at the end of the buffer
     GuardedBuffer buffer(text);
-    ListRun fast(lines + 64), plain(lines + 64);
-    run_section(fast, Section::timing_points, Build::fast, buffer, 24);
-    run_section(plain, Section::timing_points, Build::plain, buffer, 24);
-    EXPECT_TRUE(same_results(fast, plain));
-    EXPECT_GT(fast.count, lines / 2);
-    EXPECT_EQ(fast.returned, buffer.end());
+    ListRun tested(lines + 64), expected(lines + 64);
+    run_section(tested, Section::timing_points, &impl(), buffer, 24);
+    run_section(expected, Section::timing_points, &reference(), buffer, 24);
+    EXPECT_TRUE(same_results(tested, expected));
+    EXPECT_GT(tested.count, lines / 2);
+    EXPECT_EQ(tested.returned, buffer.end());
   }
 }
 
 // Random lines over the bytes that matter to either reader, lengths around the 64-byte window:
-// every verdict and record of the fast build is the plain build's.
-TEST(TimingPointFastPath, RandomLinesAgreeWithThePlainBuild) {
+// every verdict and record of each implementation is the generic implementation's.
+TEST_P(TimingPointSections, RandomLinesAgreeWithTheGenericImplementation) {
   const std::string alphabet = "0123456789,,,,,,.-+ \tnaNe1]/\r\n"; // no "[": no header
   std::mt19937_64 random(42);
   std::string text;
@@ -300,20 +311,20 @@ TEST(TimingPointFastPath, RandomLinesAgreeWithThePlainBuild) {
       text += random() % 4 == 0 ? alphabet[random() % alphabet.size()]
                                 : static_cast<char>('0' + random() % 10);
     if (length <= 64 && random() % 4 == 0)
-      compare_readers(text.substr(text.size() - length), static_cast<std::int32_t>(i % 30));
+      compare_readers(impl(), text.substr(text.size() - length), static_cast<std::int32_t>(i % 30));
     text += i % 2 ? "\n" : "\r\n";
   }
   GuardedBuffer buffer(text);
-  ListRun fast(20000), plain(20000);
-  run_section(fast, Section::timing_points, Build::fast, buffer);
-  run_section(plain, Section::timing_points, Build::plain, buffer);
-  EXPECT_TRUE(same_results(fast, plain));
+  ListRun tested(20000), expected(20000);
+  run_section(tested, Section::timing_points, &impl(), buffer);
+  run_section(expected, Section::timing_points, &reference(), buffer);
+  EXPECT_TRUE(same_results(tested, expected));
 }
 
 // A last line of every length around the 64-byte window, without a terminator, read through
-// the section loop of both builds: the window never reaches past the buffer and gives the same
-// records as the plain build.
-TEST(TimingPointFastPath, LastLineOfEveryLength) {
+// the section loop of each implementation: the window never reaches past the buffer and gives the
+// same records as the generic implementation.
+TEST_P(TimingPointSections, LastLineOfEveryLength) {
   for (std::size_t length = 15; length <= 100; ++length) {
     // Eligible up to 55 bytes: widen the fields one digit at a time; beyond, pad with blanks.
     std::string fields[8] = {"1", "5", "4", "1", "0", "1", "1", "0"};
@@ -327,16 +338,19 @@ TEST(TimingPointFastPath, LastLineOfEveryLength) {
       line.insert(line.find(',') + 1, length - current, ' ');
     for (const char *before : {"", "100,500\n"}) {
       GuardedBuffer buffer(before + line);
-      ListRun fast(4), plain(4);
-      run_section(fast, Section::timing_points, Build::fast, buffer);
-      run_section(plain, Section::timing_points, Build::plain, buffer);
+      ListRun tested(4), expected(4);
+      run_section(tested, Section::timing_points, &impl(), buffer);
+      run_section(expected, Section::timing_points, &reference(), buffer);
       SCOPED_TRACE(line);
       EXPECT_EQ(line.size(), length);
-      EXPECT_EQ(fast.count, *before ? 2u : 1u);
-      EXPECT_TRUE(same_results(fast, plain));
+      EXPECT_EQ(tested.count, *before ? 2u : 1u);
+      EXPECT_TRUE(same_results(tested, expected));
     }
   }
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(TimingPointVectorReader);
+VESK_TEST_EVERY_IMPLEMENTATION(TimingPointSections);
 
 } // namespace
 } // namespace vesk::test

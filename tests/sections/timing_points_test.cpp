@@ -245,8 +245,7 @@ TEST_P(TimingPointsTest, SecondSectionAppends) {
   EXPECT_EQ(run.timing_points[2].time, 27);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, TimingPointsTest, ::testing::Values(Build::fast, Build::plain),
-                         [](const auto &info) { return build_name(info.param); });
+VESK_TEST_EVERY_IMPLEMENTATION(TimingPointsTest);
 
 } // namespace
 } // namespace vesk::test

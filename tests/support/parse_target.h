@@ -1,6 +1,6 @@
 // A BeatmapRecord together with the host arrays that its slots point to, and a field-by-field
-// comparison of two parses. Used by the whole-file twin test and by the fuzzers: two parses of
-// the same bytes must agree bit for bit in every field and every stored element.
+// comparison of two parses. Used by the whole-file differential test and by the fuzzers: two parses
+// of the same bytes must agree bit for bit in every field and every stored element.
 #pragma once
 
 #include <cstdint>
@@ -161,8 +161,8 @@ private:
 } // namespace detail
 
 // Compares two parses of the same bytes (base_a and base_b are the starts of the buffers that
-// each read). Every field and every stored element must be bit-identical; the two path
-// counters are not compared. Returns a description of the first difference, or empty.
+// each read). Every field and every stored element must be bit-identical, the four counters
+// included. Returns a description of the first difference, or empty.
 inline std::string compare_parses(const ParseTarget &ta, const char *base_a, const ParseTarget &tb,
                                   const char *base_b) {
   const BeatmapRecord &a = ta.record, &b = tb.record;
@@ -219,6 +219,8 @@ inline std::string compare_parses(const ParseTarget &ta, const char *base_a, con
   VESK_SCALAR(slider_points.count);
   VESK_SCALAR(velocity_presets.count);
   VESK_SCALAR(reserved);
+  VESK_SCALAR(fast_path_hit_object_count);
+  VESK_SCALAR(slow_path_hit_object_count);
   VESK_SCALAR(invalid_value_count);
   VESK_SCALAR(ignored_event_count);
 #undef VESK_SCALAR

@@ -1,5 +1,3 @@
-#include "text/key_value.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 
 namespace {
 
@@ -22,8 +21,8 @@ struct Trimmed {
   std::size_t length;
 };
 
-Trimmed trim_all(const GuardedBuffer &buf) {
-  TextSpan out = vesk::trim_white_space({buf.data(), buf.size()});
+Trimmed trim_all(const vesk::Implementation &impl, const GuardedBuffer &buf) {
+  TextSpan out = impl.trim_white_space({buf.data(), buf.size()});
   return {static_cast<std::size_t>(out.data - buf.data()), static_cast<std::size_t>(out.length)};
 }
 
@@ -36,17 +35,20 @@ const std::vector<std::string> white_space_encodings = {
     "\xE3\x80\x80",
 };
 
-TEST(TrimWhiteSpace, RemovesEveryWhiteSpaceEncodingAtBothEnds) {
+class TrimWhiteSpace : public vesk::test::EveryImplementation {};
+class SplitKeyValue : public vesk::test::EveryImplementation {};
+
+TEST_P(TrimWhiteSpace, RemovesEveryWhiteSpaceEncodingAtBothEnds) {
   ASSERT_EQ(white_space_encodings.size(), 25u);
   for (const std::string &ws : white_space_encodings) {
     GuardedBuffer buf(ws + ws + "x" + ws + ws);
-    Trimmed t = trim_all(buf);
+    Trimmed t = trim_all(impl(), buf);
     EXPECT_EQ(t.offset, 2 * ws.size()) << testing::PrintToString(ws);
     EXPECT_EQ(t.length, 1u) << testing::PrintToString(ws);
   }
 }
 
-TEST(TrimWhiteSpace, Cases) {
+TEST_P(TrimWhiteSpace, Cases) {
   struct Case {
     std::string_view name;
     std::string_view text;
@@ -94,23 +96,23 @@ TEST(TrimWhiteSpace, Cases) {
   };
   for (const Case &c : cases) {
     GuardedBuffer buf(c.text);
-    Trimmed t = trim_all(buf);
+    Trimmed t = trim_all(impl(), buf);
     EXPECT_EQ(t.offset, c.offset) << c.name;
     EXPECT_EQ(t.length, c.length) << c.name;
   }
 }
 
 // The back trim must not step back before the span to find where a character starts.
-TEST(TrimWhiteSpace, LooksAtNoByteBeforeTheSpan) {
+TEST_P(TrimWhiteSpace, LooksAtNoByteBeforeTheSpan) {
   for (std::string_view text : {"\xC2\xA0", "\xE3\x80\x80", "\xE2\x80\xA9"}) {
     GuardedBuffer buf(text);
-    TextSpan tail = vesk::trim_white_space({buf.data() + 1, buf.size() - 1});
+    TextSpan tail = impl().trim_white_space({buf.data() + 1, buf.size() - 1});
     EXPECT_EQ(tail.data, buf.data() + 1);
     EXPECT_EQ(tail.length, buf.size() - 1);
   }
 }
 
-TEST(SplitKeyValue, Cases) {
+TEST_P(SplitKeyValue, Cases) {
   struct Case {
     std::string_view name;
     std::string_view line;
@@ -131,7 +133,7 @@ TEST(SplitKeyValue, Cases) {
   };
   for (const Case &c : cases) {
     GuardedBuffer buf(c.line);
-    std::optional<vesk::KeyValue> kv = vesk::split_key_value(buf.data(), buf.size());
+    std::optional<vesk::KeyValue> kv = impl().split_key_value(buf.data(), buf.size(), buf.end());
     ASSERT_EQ(kv.has_value(), c.split) << c.name;
     if (!kv)
       continue;
@@ -143,13 +145,13 @@ TEST(SplitKeyValue, Cases) {
 }
 
 // Colons around the 32-byte block boundaries of the search.
-TEST(SplitKeyValue, LongLinesSplitAtTheFirstColon) {
+TEST_P(SplitKeyValue, LongLinesSplitAtTheFirstColon) {
   for (std::size_t colon : {0u, 1u, 30u, 31u, 32u, 33u, 63u, 64u, 65u, 99u}) {
     std::string line(100, 'k');
     line[colon] = ':';
     line.back() = ':'; // a later colon (the same one when colon is 99)
     GuardedBuffer buf(line);
-    std::optional<vesk::KeyValue> kv = vesk::split_key_value(buf.data(), buf.size());
+    std::optional<vesk::KeyValue> kv = impl().split_key_value(buf.data(), buf.size(), buf.end());
     ASSERT_TRUE(kv.has_value()) << colon;
     EXPECT_EQ(kv->key.length, colon) << colon;
     EXPECT_EQ(kv->value.data, buf.data() + colon + 1) << colon;
@@ -158,18 +160,20 @@ TEST(SplitKeyValue, LongLinesSplitAtTheFirstColon) {
 
 // A colon after the line's end, in the same 32-byte block or the next, is not the line's, also
 // when the search may load blocks up to the end of the buffer.
-TEST(SplitKeyValue, IgnoresColonsBeyondTheLine) {
+TEST_P(SplitKeyValue, IgnoresColonsBeyondTheLine) {
   for (std::size_t length : {0u, 5u, 31u, 32u, 33u, 40u}) {
     GuardedBuffer buf(std::string(length, 'k') + ":v" + std::string(40, ':'));
-    EXPECT_FALSE(vesk::split_key_value(buf.data(), length).has_value()) << length;
-    EXPECT_FALSE(vesk::split_key_value(buf.data(), length, buf.end()).has_value()) << length;
-    EXPECT_FALSE(vesk::split_key_value_plain(buf.data(), length).has_value()) << length;
+    EXPECT_FALSE(impl().split_key_value(buf.data(), length, buf.data() + length).has_value())
+        << length;
+    EXPECT_FALSE(impl().split_key_value(buf.data(), length, buf.end()).has_value()) << length;
+    EXPECT_FALSE(reference().split_key_value(buf.data(), length, buf.data() + length).has_value())
+        << length;
   }
 }
 
-// The vector colon search and its plain twin give the same split, on lines that end at the last
+// Every implementation's colon search gives the generic one's split, on lines that end at the last
 // byte of the buffer and on lines followed by more text.
-TEST(SplitKeyValue, VectorAndPlainSearchesAgree) {
+TEST_P(SplitKeyValue, VectorAndPlainSearchesAgree) {
   const std::string_view alphabet[] = {"a",    "Z",  "0",        ":",
                                        " ",    "\t", "\xC2\xA0", "\xE3\x80\x80",
                                        "\x80", ",",  "/",        std::string_view("\0", 1)};
@@ -185,9 +189,9 @@ TEST(SplitKeyValue, VectorAndPlainSearchesAgree) {
     }
     GuardedBuffer buf(line);
     std::size_t length = rng() % 2 ? buf.size() : rng() % (buf.size() + 1);
-    auto plain = vesk::split_key_value_plain(buf.data(), length);
-    for (auto fast : {vesk::split_key_value(buf.data(), length),
-                      vesk::split_key_value(buf.data(), length, buf.end())}) {
+    auto plain = reference().split_key_value(buf.data(), length, buf.data() + length);
+    for (auto fast : {impl().split_key_value(buf.data(), length, buf.data() + length),
+                      impl().split_key_value(buf.data(), length, buf.end())}) {
       ASSERT_EQ(fast.has_value(), plain.has_value()) << testing::PrintToString(line) << length;
       if (!fast)
         continue;
@@ -198,5 +202,8 @@ TEST(SplitKeyValue, VectorAndPlainSearchesAgree) {
     }
   }
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(TrimWhiteSpace);
+VESK_TEST_EVERY_IMPLEMENTATION(SplitKeyValue);
 
 } // namespace

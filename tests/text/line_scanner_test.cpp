@@ -7,11 +7,7 @@
 #include <vector>
 
 #include "support/guarded_buffer.h"
-
-// The fast-paths-off build of the same scanner, linked beside the normal one.
-namespace vesk::plain {
-const char *skip_to_next_header(const char *pos, const char *end);
-}
+#include "support/implementations.h"
 
 namespace {
 
@@ -29,7 +25,11 @@ std::vector<std::string> split_lines(const char *begin, const char *end, NextLin
   return lines;
 }
 
-TEST(NextLine, SplitsAtEveryTerminatorKind) {
+class NextLine : public vesk::test::EveryImplementation {};
+class SkipToNextHeader : public vesk::test::EveryImplementation {};
+class ScannersAgreeWithGeneric : public vesk::test::EveryImplementation {};
+
+TEST_P(NextLine, SplitsAtEveryTerminatorKind) {
   const std::string l32(32, 'x'), l33(33, 'y'), l64(64, 'z');
   struct Case {
     std::string text;
@@ -57,24 +57,22 @@ TEST(NextLine, SplitsAtEveryTerminatorKind) {
   };
   for (const Case &c : cases) {
     GuardedBuffer buf(c.text);
-    EXPECT_EQ(split_lines(buf.data(), buf.end(), vesk::next_line), c.lines) << c.text;
-    EXPECT_EQ(split_lines(buf.data(), buf.end(), vesk::next_line_plain), c.lines) << c.text;
+    EXPECT_EQ(split_lines(buf.data(), buf.end(), impl().next_line), c.lines) << c.text;
   }
 }
 
 // The caller's end can lie before the end of the mapped bytes; what follows it, terminators
 // included, must not change a result.
-TEST(NextLine, IgnoresTerminatorsAfterEnd) {
+TEST_P(NextLine, IgnoresTerminatorsAfterEnd) {
   for (std::size_t length : {1, 5, 31, 32, 33, 63, 64, 65}) {
     std::string text(length, 'q');
     text += "\r\n[General]\n";
     GuardedBuffer buf(text);
     const char *end = buf.data() + length;
-    Line line = vesk::next_line(buf.data(), end);
+    Line line = impl().next_line(buf.data(), end);
     EXPECT_EQ(line.length, length);
     EXPECT_EQ(line.next, end);
-    EXPECT_EQ(vesk::skip_to_next_header(buf.data(), end), end);
-    EXPECT_EQ(vesk::plain::skip_to_next_header(buf.data(), end), end);
+    EXPECT_EQ(impl().skip_to_next_header(buf.data(), end), end);
   }
 }
 
@@ -94,7 +92,8 @@ TEST(IsHeaderLine, FollowsTheHeaderRules) {
   for (const Case &c : cases) {
     std::string_view text(c.line);
     GuardedBuffer buf(text);
-    EXPECT_EQ(vesk::is_header_line(buf.data(), buf.size()), c.header) << '"' << c.line << '"';
+    EXPECT_EQ(vesk::generic::is_header_line(buf.data(), buf.size()), c.header)
+        << '"' << c.line << '"';
   }
 }
 
@@ -118,16 +117,15 @@ TEST(ScanSectionLines, HandsOnlyContentLinesAndStopsAtHeader) {
   for (const Case &c : cases) {
     GuardedBuffer buf(c.text);
     std::vector<std::string> seen;
-    const char *stop =
-        vesk::scan_section_lines(buf.data(), buf.end(), [&](const char *start, std::size_t n) {
-          seen.emplace_back(start, n);
-        });
+    const char *stop = vesk::generic::scan_section_lines(
+        buf.data(), buf.end(),
+        [&](const char *start, std::size_t n) { seen.emplace_back(start, n); });
     EXPECT_EQ(seen, c.lines) << c.text;
     EXPECT_EQ(static_cast<std::size_t>(stop - buf.data()), c.stop) << c.text;
   }
 }
 
-TEST(SkipToNextHeader, FindsOnlyHeadersAtLineStarts) {
+TEST_P(SkipToNextHeader, FindsOnlyHeadersAtLineStarts) {
   struct Case {
     std::string text;
     std::size_t found; // offset of the result; text.size() means end
@@ -146,9 +144,7 @@ TEST(SkipToNextHeader, FindsOnlyHeadersAtLineStarts) {
   };
   for (const Case &c : cases) {
     GuardedBuffer buf(c.text);
-    EXPECT_EQ(vesk::skip_to_next_header(buf.data(), buf.end()), buf.data() + c.found) << c.text;
-    EXPECT_EQ(vesk::skip_to_next_header_plain(buf.data(), buf.end()), buf.data() + c.found)
-        << c.text;
+    EXPECT_EQ(impl().skip_to_next_header(buf.data(), buf.end()), buf.data() + c.found) << c.text;
   }
 }
 
@@ -162,7 +158,7 @@ std::string random_text(std::mt19937 &rng, std::size_t length) {
   return text;
 }
 
-TEST(ScannerTwins, AgreeOnGeneratedTexts) {
+TEST_P(ScannersAgreeWithGeneric, AgreeOnGeneratedTexts) {
   std::mt19937 rng(20261214);
   for (int round = 0; round < 12; ++round) {
     for (std::size_t length = 0; length <= 130; ++length) {
@@ -173,21 +169,20 @@ TEST(ScannerTwins, AgreeOnGeneratedTexts) {
         const char *end = buf.data() + cut;
         for (const char *pos = buf.data(); pos <= end; ++pos) {
           if (pos < end) {
-            Line fast = vesk::next_line(pos, end);
-            Line plain = vesk::next_line_plain(pos, end);
+            Line fast = impl().next_line(pos, end);
+            Line plain = reference().next_line(pos, end);
             ASSERT_EQ(fast.length, plain.length);
             ASSERT_EQ(fast.next, plain.next);
           }
-          const char *expected = vesk::skip_to_next_header_plain(pos, end);
-          ASSERT_EQ(vesk::skip_to_next_header(pos, end), expected);
-          ASSERT_EQ(vesk::plain::skip_to_next_header(pos, end), expected);
+          const char *expected = reference().skip_to_next_header(pos, end);
+          ASSERT_EQ(impl().skip_to_next_header(pos, end), expected);
         }
       }
     }
   }
 }
 
-TEST(ScannerTwins, SearchesAgreeOnGeneratedTexts) {
+TEST_P(ScannersAgreeWithGeneric, SearchesAgreeOnGeneratedTexts) {
   std::mt19937 rng(7);
   for (std::size_t length = 0; length <= 200; ++length) {
     GuardedBuffer buf(random_text(rng, length));
@@ -195,15 +190,18 @@ TEST(ScannerTwins, SearchesAgreeOnGeneratedTexts) {
       // A line that ends before the buffer: hits past its end must not count.
       const char *line_end = pos + (buf.end() - pos) / 2;
       for (char c : {'[', ']', '/', 'a', '\0'}) {
-        ASSERT_EQ(vesk::find_byte_vector(pos, buf.end(), c),
-                  vesk::find_byte_plain(pos, buf.end(), c));
-        ASSERT_EQ(vesk::find_byte_in_line_vector(pos, line_end, buf.end(), c),
-                  vesk::find_byte_plain(pos, line_end, c));
+        ASSERT_EQ(impl().find_byte(pos, buf.end(), c), reference().find_byte(pos, buf.end(), c));
+        ASSERT_EQ(impl().find_byte_in_line(pos, line_end, buf.end(), c),
+                  reference().find_byte(pos, line_end, c));
       }
-      ASSERT_EQ(vesk::find_line_terminator_vector(pos, buf.end()),
-                vesk::find_line_terminator_plain(pos, buf.end()));
+      ASSERT_EQ(impl().find_line_terminator(pos, buf.end()),
+                reference().find_line_terminator(pos, buf.end()));
     }
   }
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(NextLine);
+VESK_TEST_EVERY_IMPLEMENTATION(SkipToNextHeader);
+VESK_TEST_EVERY_IMPLEMENTATION(ScannersAgreeWithGeneric);
 
 } // namespace

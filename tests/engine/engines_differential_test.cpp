@@ -1,6 +1,7 @@
-// Whole files through both builds of the engine: the one with its vector fast paths and the one
-// with plain readers only must fill the record and every array identically, bit for bit. Only
-// the two counters that say which path read a hit-object line may differ.
+// Whole files through every implementation of the engine that the processor runs: each must
+// fill the record and every array as the generic implementation does, bit for bit, the counters
+// of the hit-object paths included, so that a host may switch engines without any visible
+// difference.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,15 +9,9 @@
 
 #include "corpus_generator.h"
 #include "support/guarded_buffer.h"
+#include "support/implementations.h"
 #include "support/parse_target.h"
 #include "vesk/engine.h"
-
-namespace vesk::fast {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
-namespace vesk::plain {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
 
 namespace {
 
@@ -40,23 +35,23 @@ constexpr std::uint64_t section_masks[] = {
     VESK_SECTION_HIT_OBJECTS | VESK_SECTION_TIMING_POINTS,
 };
 
-// Parses text (placed against an unreadable page) with both builds and compares. The two
-// targets share nothing but the input buffer.
-void expect_twins_agree(const GuardedBuffer &input, std::uint64_t mask, const Capacities &caps,
-                        const BeatmapRecord &preset, const std::string &label) {
-  ParseTarget fast(caps, preset), plain(caps, preset);
-  vesk::fast::parse_beatmap(input.data(), input.size(), &fast.record, mask);
-  vesk::plain::parse_beatmap(input.data(), input.size(), &plain.record, mask);
-  EXPECT_EQ(fast.check_host_contract(), "") << label << " (fast)";
-  EXPECT_EQ(plain.check_host_contract(), "") << label << " (plain)";
-  EXPECT_EQ(vesk::test::compare_parses(fast, input.data(), plain, input.data()), "") << label;
-  // Every hit-object line is read by exactly one path, so the totals agree.
-  EXPECT_EQ(static_cast<std::int64_t>(fast.record.fast_path_hit_object_count) +
-                fast.record.slow_path_hit_object_count,
-            static_cast<std::int64_t>(plain.record.fast_path_hit_object_count) +
-                plain.record.slow_path_hit_object_count)
-      << label;
-  EXPECT_EQ(plain.record.fast_path_hit_object_count, 0) << label;
+// Parses text (placed against an unreadable page) with every implementation and compares each
+// with the generic one. The targets share nothing but the input buffer.
+void expect_implementations_agree(const GuardedBuffer &input, std::uint64_t mask,
+                                  const Capacities &caps, const BeatmapRecord &preset,
+                                  const std::string &label) {
+  ParseTarget expected(caps, preset);
+  vesk::generic_implementation().parse_beatmap(input.data(), input.size(), &expected.record, mask);
+  EXPECT_EQ(expected.check_host_contract(), "") << label << " (generic)";
+  for (const vesk::Implementation *each : vesk::available_implementations()) {
+    if (each == &vesk::generic_implementation())
+      continue;
+    ParseTarget tested(caps, preset);
+    each->parse_beatmap(input.data(), input.size(), &tested.record, mask);
+    EXPECT_EQ(tested.check_host_contract(), "") << label << " (" << each->name << ")";
+    EXPECT_EQ(vesk::test::compare_parses(tested, input.data(), expected, input.data()), "")
+        << label << " (" << each->name << ")";
+  }
 }
 
 std::string label_of(const GeneratedMap &map, std::uint64_t mask, const char *what) {
@@ -72,9 +67,9 @@ Capacities halved(const ParseTarget &full) {
           r.slider_points.count / 2, r.velocity_presets.count / 2};
 }
 
-class FastPlainTwins : public ::testing::TestWithParam<MapKind> {};
+class Implementations : public ::testing::TestWithParam<MapKind> {};
 
-TEST_P(FastPlainTwins, AgreeOnGeneratedFilesUnderEveryMask) {
+TEST_P(Implementations, AgreeOnGeneratedFilesUnderEveryMask) {
   vesk::corpus::GenerateOptions options;
   options.scale = 0.08;
   for (std::uint64_t seed = 1; seed <= 12; ++seed) {
@@ -82,28 +77,32 @@ TEST_P(FastPlainTwins, AgreeOnGeneratedFilesUnderEveryMask) {
     GuardedBuffer input(map.text);
     Capacities caps = vesk::test::capacities_for(map.text);
     for (std::uint64_t mask : section_masks)
-      expect_twins_agree(input, mask, caps, vesk::test::typical_preset(),
-                         label_of(map, mask, "generous arrays"));
+      expect_implementations_agree(input, mask, caps, vesk::test::typical_preset(),
+                                   label_of(map, mask, "generous arrays"));
     ParseTarget full(caps, vesk::test::typical_preset());
-    vesk::fast::parse_beatmap(input.data(), input.size(), &full.record, VESK_SECTION_ALL);
-    expect_twins_agree(input, VESK_SECTION_ALL, halved(full), vesk::test::typical_preset(),
-                       label_of(map, VESK_SECTION_ALL, "half-size arrays"));
-    expect_twins_agree(input, VESK_SECTION_ALL, Capacities{}, vesk::test::typical_preset(),
-                       label_of(map, VESK_SECTION_ALL, "no arrays"));
+    vesk::generic_implementation().parse_beatmap(input.data(), input.size(), &full.record,
+                                                 VESK_SECTION_ALL);
+    expect_implementations_agree(input, VESK_SECTION_ALL, halved(full),
+                                 vesk::test::typical_preset(),
+                                 label_of(map, VESK_SECTION_ALL, "half-size arrays"));
+    expect_implementations_agree(input, VESK_SECTION_ALL, Capacities{},
+                                 vesk::test::typical_preset(),
+                                 label_of(map, VESK_SECTION_ALL, "no arrays"));
     if (HasFailure())
       return; // one file's differences are enough to read
   }
 }
 
-TEST_P(FastPlainTwins, AgreeOnFullSizeFiles) {
+TEST_P(Implementations, AgreeOnFullSizeFiles) {
   GeneratedMap map = vesk::corpus::generate_map(GetParam(), 1000);
   GuardedBuffer input(map.text);
-  expect_twins_agree(input, VESK_SECTION_ALL, vesk::test::capacities_for(map.text),
-                     vesk::test::typical_preset(), label_of(map, VESK_SECTION_ALL, "full size"));
+  expect_implementations_agree(input, VESK_SECTION_ALL, vesk::test::capacities_for(map.text),
+                               vesk::test::typical_preset(),
+                               label_of(map, VESK_SECTION_ALL, "full size"));
 }
 
 // Presets that steer the readers: versions around the offset and coordinate rules, key mode.
-TEST_P(FastPlainTwins, AgreeUnderOtherPresets) {
+TEST_P(Implementations, AgreeUnderOtherPresets) {
   vesk::corpus::GenerateOptions options;
   options.scale = 0.05;
   GeneratedMap map = vesk::corpus::generate_map(GetParam(), 77, options);
@@ -115,15 +114,15 @@ TEST_P(FastPlainTwins, AgreeUnderOtherPresets) {
       BeatmapRecord preset = vesk::test::typical_preset();
       preset.format_version = version;
       preset.mode = mode;
-      expect_twins_agree(input, VESK_SECTION_ALL, vesk::test::capacities_for(text), preset,
-                         label_of(map, VESK_SECTION_ALL, "preset version") + " " +
-                             std::to_string(version));
+      expect_implementations_agree(
+          input, VESK_SECTION_ALL, vesk::test::capacities_for(text), preset,
+          label_of(map, VESK_SECTION_ALL, "preset version") + " " + std::to_string(version));
     }
   }
 }
 
 // Every prefix of a small file: lines cut anywhere, right against the unreadable page.
-TEST_P(FastPlainTwins, AgreeOnEveryPrefix) {
+TEST_P(Implementations, AgreeOnEveryPrefix) {
   vesk::corpus::GenerateOptions options;
   options.scale = 0.004;
   GeneratedMap map = vesk::corpus::generate_map(GetParam(), 5, options);
@@ -132,12 +131,14 @@ TEST_P(FastPlainTwins, AgreeOnEveryPrefix) {
   std::size_t step = text.size() > 4000 ? 3 : 1;
   for (std::size_t n = 0; n <= text.size() && !HasFailure(); n += step) {
     GuardedBuffer input(text.substr(0, n));
-    expect_twins_agree(input, VESK_SECTION_ALL, caps, vesk::test::typical_preset(),
-                       label_of(map, VESK_SECTION_ALL, "prefix") + " " + std::to_string(n));
+    expect_implementations_agree(input, VESK_SECTION_ALL, caps, vesk::test::typical_preset(),
+                                 label_of(map, VESK_SECTION_ALL, "prefix") + " " +
+                                     std::to_string(n));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKinds, FastPlainTwins, ::testing::ValuesIn(vesk::corpus::all_map_kinds),
+INSTANTIATE_TEST_SUITE_P(AllKinds, Implementations,
+                         ::testing::ValuesIn(vesk::corpus::all_map_kinds),
                          [](const ::testing::TestParamInfo<MapKind> &info) {
                            return std::string(vesk::corpus::map_kind_name(info.param));
                          });

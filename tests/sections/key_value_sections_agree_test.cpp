@@ -1,4 +1,5 @@
-// Both builds (vector searches on and off) read generated key/value sections to the same record.
+// Every implementation reads generated key/value sections to the generic implementation's
+// record.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,12 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/driver.h"
 #include "support/guarded_buffer.h"
-
-namespace vesk::VESK_TWIN_VARIANT {
-void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record, std::uint64_t mask);
-}
+#include "support/implementations.h"
 
 namespace {
 
@@ -61,7 +58,9 @@ std::string random_value(std::mt19937 &rng) {
   return value;
 }
 
-TEST(KeyValueTwins, BuildsAgreeOnGeneratedSections) {
+class KeyValueSections : public vesk::test::EveryImplementation {};
+
+TEST_P(KeyValueSections, AgreeWithTheGenericImplementation) {
   static const std::string_view headers[] = {"[General]", "[Editor]", "[Metadata]", "[Difficulty]"};
   static const std::string_view keys[] = {"AudioFilename",
                                           "PreviewTime",
@@ -92,14 +91,16 @@ TEST(KeyValueTwins, BuildsAgreeOnGeneratedSections) {
         text += std::string(keys[rng() % std::size(keys)]) + ":" + random_value(rng) + "\n";
     }
     GuardedBuffer buf(text);
-    Parse fast, plain;
-    run(&vesk::fast::parse_beatmap, buf, fast);
-    run(&vesk::plain::parse_beatmap, buf, plain);
-    fast.record.velocity_presets.data = plain.record.velocity_presets.data = nullptr;
-    ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << text;
-    rounds_with_rejections += fast.record.invalid_value_count > 0;
+    Parse tested, expected;
+    run(impl().parse_beatmap, buf, tested);
+    run(reference().parse_beatmap, buf, expected);
+    tested.record.velocity_presets.data = expected.record.velocity_presets.data = nullptr;
+    ASSERT_EQ(std::memcmp(&tested, &expected, sizeof tested), 0) << text;
+    rounds_with_rejections += tested.record.invalid_value_count > 0;
   }
   EXPECT_GT(rounds_with_rejections, 100) << rounds_with_rejections;
 }
+
+VESK_TEST_EVERY_IMPLEMENTATION(KeyValueSections);
 
 } // namespace

@@ -1,0 +1,103 @@
+// This implementation's entry in the list of implementations. Parameters that only one
+// implementation has (the vector constants, the keyword tables) are filled in here, so that the
+// interface holds shared types only.
+#include "implementation.h"
+
+#include "engine/driver.h"
+#include "hitobjects/fast_path.h"
+#include "hitobjects/hit_objects.h"
+#include "hitobjects/hit_samples.h"
+#include "hitobjects/point_reader.h"
+#include "number/enum_field.h"
+#include "number/int_fields.h"
+#include "number/real_fields.h"
+#include "sections/colours.h"
+#include "sections/difficulty_section.h"
+#include "sections/editor_section.h"
+#include "sections/events.h"
+#include "sections/general_section.h"
+#include "sections/metadata_section.h"
+#include "sections/timing_point_fast_path.h"
+#include "sections/timing_points.h"
+#include "text/key_value.h"
+#include "text/line_scanner.h"
+
+namespace vesk {
+namespace VESK_IMPLEMENTATION {
+namespace {
+
+const char *parse_hit_objects(BeatmapRecord &record, HitObjectCounts &counts, const char *begin,
+                              const char *end, std::int32_t time_offset) {
+  return parse_hit_objects_section(record, counts, begin, end, make_hit_object_scan_constants(),
+                                   time_offset);
+}
+
+bool read_fast_hit_object(const char *line, std::size_t length, const char *end,
+                          FastHitObject &out) {
+  return try_fast_hit_object(line, length, end, make_hit_object_scan_constants(), out);
+}
+
+VectorPoints read_points(const char *bar, const char *line_end, const char *end) {
+  return read_points_vector(bar, line_end, end, make_hit_object_scan_constants());
+}
+
+bool parse_countdown(TextSpan value, std::uint32_t &out) {
+  return parse_enum_field(value, countdown_values, out);
+}
+
+bool parse_sample_set(TextSpan value, std::uint32_t &out) {
+  return parse_enum_field(value, sample_set_values, out);
+}
+
+} // namespace
+
+extern const Implementation implementation;
+const Implementation implementation = {
+#if VESK_HAS_AVX2
+    "avx2",
+    "x86-64 with AVX2, BMI1, BMI2 and POPCNT",
+    true,
+#else
+    "generic",
+    "any processor",
+    false,
+#endif
+    &parse_beatmap,
+    &engine_descriptor,
+    &next_line,
+    &find_byte,
+    &find_byte_in_line,
+    &find_line_terminator,
+    &skip_to_next_header,
+    &trim_white_space,
+    &split_key_value,
+    &parse_int32_field,
+    &scan_int_prefix,
+    &parse_uint_field,
+    &scan_double,
+    &scan_double_fallback,
+    &scan_float_bounded,
+    &scan_double_bounded,
+    &scan_double_or_nan,
+    &parse_double_field,
+    &parse_float_field,
+    &parse_countdown,
+    &parse_sample_set,
+    &read_general_section,
+    &read_editor_section,
+    &read_metadata_section,
+    &read_difficulty_section,
+    &parse_events_section,
+    &parse_timing_points_section,
+    &parse_colours_section,
+    &parse_timing_point_line,
+    &try_fast_timing_point,
+    &parse_hit_objects,
+    &read_fast_hit_object,
+    &read_points,
+    &is_valid_hit_sample,
+    &is_valid_edge_sets,
+};
+
+} // namespace VESK_IMPLEMENTATION
+} // namespace vesk

@@ -1,0 +1,79 @@
+// The types that every implementation shares. They appear in the internal interface
+// (implementation.h) through which tests, fuzzers and benchmarks reach each implementation, and
+// hold nothing that an instruction set changes: plain data, no member functions and no default
+// member initializers (value-initialize them with {}), so that no implicit function is ever
+// compiled with one implementation's instruction set and picked by the linker for another.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "vesk/engine.h"
+
+namespace vesk {
+
+// A line of the input.
+struct Line {
+  const char *start;
+  std::size_t length; // terminator excluded
+  const char *next;   // start of the following line, or end
+};
+
+// A key/value line split at its first colon, both halves trimmed.
+struct KeyValue {
+  TextSpan key;
+  TextSpan value;
+};
+
+// A line of a list section with its terminator, comma and non-digit masks from one 64-byte
+// window.
+struct WindowLine {
+  Line line;
+  std::uint64_t commas;     // bits inside the line (the whole window for longer lines)
+  std::uint64_t non_digits; // likewise
+};
+
+// An ApproachRate accepted by [Difficulty], applied when the parse ends.
+struct PendingApproachRate {
+  double value;
+  bool present;
+};
+
+struct EditorContext {
+  bool &velocity_presets_seen;
+  BeatmapRecord &record;
+  std::uint64_t &velocity_preset_count;
+};
+
+struct DifficultyContext {
+  PendingApproachRate &pending_approach_rate;
+  BeatmapRecord &record;
+};
+
+// Next free index of hit_objects, sliders, slider_segments and slider_points.
+struct HitObjectCounts {
+  std::uint64_t hit_objects;
+  std::uint64_t sliders;
+  std::uint64_t slider_segments;
+  std::uint64_t slider_points;
+};
+
+// What the hit-object fast path read from a line's five leading fields.
+struct FastHitObject {
+  HitObject draft;          // x, y, type, hit_sound and start_time (without time offset) set
+  const char *after_fields; // the byte after the hit-sound field: the line end or a ','
+  bool complete;            // circle shortcut: hit_sample settled, no extras left to read
+};
+
+// One step of the vector point reader.
+struct VectorPoints {
+  unsigned count; // 0 (declined), 1 or 2
+  PathPoint points[2];
+  const char *next; // the byte after the last item read: a '|' or a ','
+};
+
+// How many colon-separated integer fields of a hit sample are examined: four for the hit sample
+// of circles, spinners and hold notes, two for that of sliders.
+enum class HitSampleMode : unsigned { two_fields = 2, four_fields = 4 };
+
+} // namespace vesk
