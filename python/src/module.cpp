@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "vesk/geometry.h"
 
 #include "engines.h"
 #include "parsed_beatmap.h"
@@ -164,6 +168,33 @@ py::list parse_files_unlocked(const std::vector<std::string> &paths, std::uint64
   return results;
 }
 
+// libvesk's polyline of one slider: (points as an n x 2 array, distances from the head, length,
+// repeats, flags), copied into NumPy arrays before the path is freed.
+py::tuple slider_path(const ParsedBeatmap &parsed, std::uint64_t hit_object_index,
+                      double tolerance) {
+  VeskSliderPath *path = nullptr;
+  VeskGeometryStatus status;
+  {
+    py::gil_scoped_release unlocked;
+    status = vesk_slider_path_from_record(&parsed.record(), hit_object_index, tolerance, &path);
+  }
+  if (status == VESK_GEOMETRY_INVALID_ARGUMENT)
+    throw py::value_error("hit object " + std::to_string(hit_object_index) + " is not a slider");
+  if (status == VESK_GEOMETRY_OUT_OF_MEMORY)
+    throw std::bad_alloc();
+  if (status != VESK_GEOMETRY_OK)
+    throw VeskFailure(VESK_ERROR_ENGINE_CONTRACT, "a slider of the record has no valid path");
+  std::unique_ptr<VeskSliderPath, decltype(&vesk_slider_path_free)> owned(path,
+                                                                          vesk_slider_path_free);
+  auto count = static_cast<py::ssize_t>(path->point_count);
+  static_assert(sizeof(VeskPoint) == 2 * sizeof(double));
+  py::array_t<double> points({count, py::ssize_t{2}});
+  std::copy_n(&path->points[0].x, 2 * path->point_count, points.mutable_data());
+  py::array_t<double> distances(count);
+  std::copy_n(path->distances, path->point_count, distances.mutable_data());
+  return py::make_tuple(points, distances, path->length, path->repeats, path->flags);
+}
+
 py::dict engine_info(const std::string &engine_name) {
   const VeskEngine *engine;
   {
@@ -229,7 +260,9 @@ void bind_parsed_beatmap(py::module_ &module) {
            "The text of each span of an array of the text_span dtype, as a list of str (or of "
            "bytes with raw).")
       .def("diagnose", &diagnose, py::arg("include_ignored_events") = false,
-           "The lines the engine rejected, as an array of the diagnostics dtype.");
+           "The lines the engine rejected, as an array of the diagnostics dtype.")
+      .def("slider_path", &slider_path, py::arg("hit_object_index"), py::arg("tolerance"),
+           "libvesk's polyline of a slider: (points, distances, length, repeats, flags).");
 }
 
 } // namespace

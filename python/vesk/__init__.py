@@ -28,6 +28,7 @@ __all__ = [
     "EngineError",
     "NotABeatmapError",
     "ParseFailure",
+    "SliderPath",
     "TABLES",
     "dtypes",
     "engine_info",
@@ -156,6 +157,16 @@ class Diagnostic(NamedTuple):
     text: str  #: the line, without its line end
 
 
+class SliderPath(NamedTuple):
+    """libvesk's polyline of one slider on the playfield (512 x 384, y pointing down)."""
+
+    points: np.ndarray  #: n x 2 float64: x, y; points[0] is the slider's head
+    distances: np.ndarray  #: length of the polyline from the head to each point
+    length: float  #: the last distance: pixel_length, unless flags say otherwise
+    repeats: int  #: how many times the ball runs the path
+    flags: int  #: bits: 1 degenerate, 2 simplified, 4 natural length, 8 extended
+
+
 class _RawTexts:
     """The record's text fields as the bytes of the file: `beatmap.raw.title`."""
 
@@ -255,6 +266,16 @@ class Beatmap:
         """The text of each element of a text-span column, such as
         `beatmap.texts(beatmap.hit_objects["hit_sample"])`: a list of str (bytes with raw)."""
         return self._parsed.texts(np.asarray(spans), raw)
+
+    def slider_path(self, hit_object: int, tolerance: float = 0.0) -> SliderPath:
+        """The path of the slider that is hit object number `hit_object`, as libvesk draws it:
+        flattened so that no chord strays more than `tolerance` units from the curve (0: its
+        default), cut or extended to the slider's pixel_length. Raises ValueError when that
+        hit object is no slider."""
+        index = int(hit_object)
+        if not 0 <= index < len(self.hit_objects):
+            raise ValueError(f"hit object {index} is not a slider: there are {len(self.hit_objects)}")
+        return SliderPath(*self._parsed.slider_path(index, tolerance))
 
     def diagnostics(self, include_ignored_events: bool = False) -> list[Diagnostic]:
         """The lines the engine rejected, in line order (they make up invalid_value_count);

@@ -31,6 +31,13 @@ class Diagnostic(NamedTuple):
     reason: str
     text: str
 
+class SliderPath(NamedTuple):
+    points: np.ndarray[Any, np.dtype[np.float64]]
+    distances: np.ndarray[Any, np.dtype[np.float64]]
+    length: float
+    repeats: int
+    flags: int
+
 class _RawTexts:
     @property
     def audio_filename(self) -> bytes: ...
@@ -78,6 +85,7 @@ class Beatmap:
     @property
     def summary(self) -> dict[str, float]: ...
     def texts(self, spans: np.ndarray[Any, Any], raw: bool = ...) -> list[Any]: ...
+    def slider_path(self, hit_object: int, tolerance: float = ...) -> SliderPath: ...
     def diagnostics(self, include_ignored_events: bool = ...) -> list[Diagnostic]: ...
     def to_frames(self) -> dict[str, pd.DataFrame]: ...
     @property

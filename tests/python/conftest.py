@@ -8,10 +8,29 @@ import pathlib
 import subprocess
 
 import pytest
+import vesk
 
 SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
 FIXTURES = SOURCE_DIR / "tests" / "tools" / "fixtures"
 SAMPLE = SOURCE_DIR / "examples" / "sample.qel"
+
+
+def snapshot(beatmap):
+    """Everything a parse gave, as comparable values (spans as text, not addresses)."""
+    arrays = {}
+    for name in vesk.ARRAYS:
+        array = getattr(beatmap, name)
+        if array.dtype.names is None:
+            arrays[name] = array.tobytes()
+            continue
+        for field in array.dtype.names:
+            column = array[field]
+            if column.dtype == vesk.dtypes["text_span"]:
+                arrays[f"{name}.{field}"] = beatmap.texts(column)
+            else:
+                arrays[f"{name}.{field}"] = column.tobytes()
+    settings = {name: getattr(beatmap, name) for name in vesk.SCALAR_FIELDS + vesk.TEXT_FIELDS}
+    return beatmap.file, settings, arrays, beatmap.slider_timing.tobytes(), repr(beatmap.summary)
 
 
 def built_tool(variable):

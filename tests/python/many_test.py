@@ -6,25 +6,7 @@ import pandas as pd
 import pytest
 import vesk
 
-from conftest import SAMPLE
-
-
-def snapshot(beatmap):
-    """Everything a parse gave, as comparable values (spans as text, not addresses)."""
-    arrays = {}
-    for name in vesk.ARRAYS:
-        array = getattr(beatmap, name)
-        if array.dtype.names is None:
-            arrays[name] = array.tobytes()
-            continue
-        for field in array.dtype.names:
-            column = array[field]
-            if column.dtype == vesk.dtypes["text_span"]:
-                arrays[f"{name}.{field}"] = beatmap.texts(column)
-            else:
-                arrays[f"{name}.{field}"] = column.tobytes()
-    settings = {name: getattr(beatmap, name) for name in vesk.SCALAR_FIELDS + vesk.TEXT_FIELDS}
-    return beatmap.file, settings, arrays, beatmap.slider_timing.tobytes(), repr(beatmap.summary)
+from conftest import SAMPLE, snapshot
 
 
 def test_results_in_order_with_failures_in_place(corpus, tmp_path):

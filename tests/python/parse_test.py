@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 import vesk
 
-from conftest import FIXTURES, SAMPLE
+from conftest import FIXTURES, SAMPLE, snapshot
 
 SPECIAL_NUMBERS = {"NaN": math.nan, "Infinity": math.inf, "-Infinity": -math.inf}
 
@@ -169,3 +169,39 @@ def test_invalid_utf8_is_replaced_like_the_tool(tmp_path, inspect_records):
         assert beatmap.title == records[path]["title"], name
         assert beatmap.raw.title == TEXT_CASES[name], name
         assert beatmap.version == "x"
+
+
+def test_every_engine_parses_alike(fixture_paths, corpus):
+    engines = ["avx2", "generic"]
+    if "avx2" not in vesk.engine_info()["name"]:
+        engines.remove("avx2")  # this processor cannot run it
+    # Only the counters of which reader took a hit-object line may differ.
+    path_counters = {"fast_path_hit_object_count", "slow_path_hit_object_count"}
+    for path in fixture_paths + corpus:
+        results = [snapshot(vesk.parse(path, engine=engine)) for engine in engines]
+        for _, settings, *_ in results:
+            for name in path_counters:
+                del settings[name]
+        assert all(result == results[0] for result in results), path
+    assert [vesk.parse(SAMPLE, engine=engine).engine for engine in engines] == engines
+
+
+def test_slider_paths_start_at_their_head_and_run_their_length():
+    beatmap = vesk.parse(SAMPLE)
+    objects, sliders = beatmap.hit_objects, beatmap.sliders
+    drawn = 0
+    for index in np.flatnonzero(objects["slider_index"] >= 0):
+        slider = sliders[objects["slider_index"][index]]
+        path = beatmap.slider_path(index)
+        assert path.points.shape == (len(path.distances), 2)
+        np.testing.assert_array_equal(path.points[0], [objects["x"][index], objects["y"][index]])
+        assert np.all(np.diff(path.distances) > 0)
+        assert path.length == path.distances[-1]
+        if slider["pixel_length"] > 0:
+            assert path.length == pytest.approx(slider["pixel_length"], rel=1e-9)
+        assert path.repeats == slider["repeats"]
+        drawn += 1
+    assert drawn == len(sliders) > 0
+    for not_a_slider in (0, len(objects), -1):
+        with pytest.raises(ValueError, match="not a slider"):
+            beatmap.slider_path(not_a_slider)
