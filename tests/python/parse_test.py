@@ -205,3 +205,24 @@ def test_slider_paths_start_at_their_head_and_run_their_length():
     for not_a_slider in (0, len(objects), -1):
         with pytest.raises(ValueError, match="not a slider"):
             beatmap.slider_path(not_a_slider)
+
+
+def test_diagnostics_name_the_rejected_lines():
+    path = FIXTURES / "rejections.qel"
+    beatmap = vesk.parse(path)
+    lines = path.read_bytes().decode().splitlines()
+    found = beatmap.diagnostics()
+    assert len(found) == beatmap.invalid_value_count
+    assert [(d.line, d.section) for d in found] == [
+        (4, "General"),
+        (12, "TimingPoints"),
+        (16, "Colours"),
+        (20, "HitObjects"),
+    ]
+    for diagnostic in found:
+        assert diagnostic.text == lines[diagnostic.line - 1]
+        assert diagnostic.reason in {"bad number", "bad value", "out of range", "bad shape"}
+    with_events = beatmap.diagnostics(include_ignored_events=True)
+    events = [d for d in with_events if d.reason == "unknown event"]
+    assert len(events) == beatmap.ignored_event_count
+    assert all(d.section == "Events" for d in events)
