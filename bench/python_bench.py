@@ -7,13 +7,15 @@
 Without a directory it generates the default corpus (about 50 MB) in a temporary one. Each
 measurement is wall time, the best of --repetitions rounds; the rounds visit the measurements
 in turn, so that a burst of load on a shared machine hits them alike. The baseline is libvesk's
-vesk_parse_file timed from C on one thread (bench/parse_files_timing.c); the binding's overhead
-is vesk.parse(path) on each file over that, in wall time and in CPU time (all threads of the
+vesk_parse_file timed from C on one thread (bench/parse_files_timing.c), and the same function
+called from this interpreter without the binding (ctypes: same process, same heap); the
+binding's overhead is vesk.parse(path) on each file over each, in wall time and in CPU time (all threads of the
 process; less disturbed by other jobs on a shared machine). The tool's single-worker throughput
 (`vesk check -j 1`, its own figure, wall time only) is shown for reference.
 """
 
 import argparse
+import ctypes
 import json
 import os
 import pathlib
@@ -48,6 +50,31 @@ def tool_seconds(tool, paths, total):
     return total / 1e6 / json.loads(done.stdout)["megabytes_per_second"], float("nan")
 
 
+class DirectParse:
+    """libvesk's vesk_parse_file called from this interpreter without the binding (ctypes), so
+    that the comparison with vesk.parse shares the process, its heap and its caches."""
+
+    def __init__(self, library):
+        self.lib = ctypes.CDLL(library)
+        self.lib.vesk_parse_file.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint64,
+                                             ctypes.POINTER(ctypes.c_void_p), ctypes.c_void_p]
+        self.lib.vesk_beatmap_free.argtypes = [ctypes.c_void_p]
+        self.error = ctypes.create_string_buffer(4 + 1024)  # VeskError
+        self.engine = ctypes.c_void_p()
+        if self.lib.vesk_engine_open(None, ctypes.byref(self.engine), self.error) != 0:
+            message = self.error.raw[4:].split(b"\0")[0].decode()
+            sys.exit(f"cannot open an engine: {message}")
+
+    def parse_each(self, paths):
+        beatmap = ctypes.c_void_p()
+        for path in paths:
+            status = self.lib.vesk_parse_file(self.engine, path, vesk._vesk.SECTION_ALL,
+                                              ctypes.byref(beatmap), self.error)
+            if status != 0:
+                sys.exit(f"cannot parse {path!r}")
+            self.lib.vesk_beatmap_free(beatmap)
+
+
 def parse_each(sources):
     for source in sources:
         vesk.parse(source)
@@ -55,8 +82,11 @@ def parse_each(sources):
 
 def measurements(paths, contents, arguments, total):
     """(label, function returning seconds), the baseline first."""
+    direct = DirectParse(arguments.libvesk)
+    encoded = [os.fsencode(p) for p in paths]
     return [
         ("libvesk from C: vesk_parse_file, each file", lambda: c_parse_seconds(arguments.c_program, paths)),
+        ("libvesk from this process (ctypes), each file", lambda: timed(lambda: direct.parse_each(encoded))),
         ("C tool: vesk check -j 1", lambda: tool_seconds(arguments.tool, paths, total)),
         ("vesk.parse(path), each file", lambda: timed(lambda: parse_each(paths))),
         ("vesk.parse(bytes), each file", lambda: timed(lambda: parse_each(contents))),
@@ -99,8 +129,10 @@ def run(paths, arguments):
             f"| {label:52} | {seconds:6.3f} | {total / 1e6 / seconds:4.0f} | "
             f"{seconds / wall[0]:3.2f} | {cpu_columns} |"
         )
-    print(f"binding overhead on whole files, vesk.parse(path) over the C parse: "
-          f"{(wall[2] / wall[0] - 1) * 100:+.1f}% wall, {(cpu[2] / cpu[0] - 1) * 100:+.1f}% CPU")
+    for baseline, name in ((0, "the C program"), (1, "libvesk called directly in this process")):
+        print(f"binding overhead, vesk.parse(path) over {name}: "
+              f"{(wall[3] / wall[baseline] - 1) * 100:+.1f}% wall, "
+              f"{(cpu[3] / cpu[baseline] - 1) * 100:+.1f}% CPU")
 
 
 def main():
@@ -111,6 +143,7 @@ def main():
     parser.add_argument("--tool", default=str(BUILD / "tools" / "vesk"))
     parser.add_argument("--c-program", default=str(BUILD / "bench" / "parse_files_timing"))
     parser.add_argument("--generator", default=str(BUILD / "bench" / "generate_corpus"))
+    parser.add_argument("--libvesk", default=str(BUILD / "libvesk.so.1"))
     arguments = parser.parse_args()
     with tempfile.TemporaryDirectory() as scratch:
         directory = arguments.corpus
