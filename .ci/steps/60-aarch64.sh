@@ -3,7 +3,8 @@
 # qemu-aarch64. Only the generic engine exists on that architecture; the tool (which loads the
 # AVX2 engine) and its tests are skipped by the build itself. Left out: the benchmarks (no Google
 # Benchmark for the target) and the example host (it asks the processor for AVX2 in x86-only
-# terms). GoogleTest is built from Debian's sources.
+# terms), and the Python package (its interpreter is the build machine's). GoogleTest is built
+# from Debian's sources.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -15,7 +16,7 @@ export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake \
   -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON -DVESK_BUILD_BENCHMARKS=OFF \
-  -DVESK_BUILD_EXAMPLES=OFF >/dev/null
+  -DVESK_BUILD_EXAMPLES=OFF -DVESK_BUILD_PYTHON=OFF >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 
 engine="$build/libvesk_engine_generic.so"
