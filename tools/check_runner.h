@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "file_walker.h"
-#include "vesk/engine.h"
+#include "vesk/vesk.h"
 
 namespace vesk::tool {
 
@@ -68,7 +68,6 @@ public:
 
 // Messages for unreadable files and directories go to console as they happen. Throws
 // WorkerStartError when the workers cannot all be started; none is left running then.
-CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &options,
-                      Console &console);
+CheckTotals run_check(const VeskEngine &engine, const CheckOptions &options, Console &console);
 
 } // namespace vesk::tool
