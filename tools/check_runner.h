@@ -25,6 +25,7 @@ struct FileResult {
   std::uint64_t hit_objects = 0;
   std::uint64_t invalid_values = 0;
   std::uint64_t ignored_events = 0;
+  const VeskDiagnostics *rejected_lines = nullptr; // with CheckOptions::find_lines, else none
 };
 
 struct CheckOptions {
@@ -33,6 +34,7 @@ struct CheckOptions {
   unsigned workers = 0; // 0: one per core, at most max_workers
   std::size_t top = 10; // files with rejections listed in the summary
   bool progress = false;
+  bool find_lines = false; // give on_file the rejected lines of each file that has some
   WalkOptions walk;
   // When set, called for every input as soon as it is done (in no fixed order), one call at a
   // time.

@@ -52,6 +52,7 @@ struct CommandLine {
   bool compact = false;
   bool json_summary = false;
   bool json_lines = false;
+  bool lines = false;
   bool no_progress = false;
 };
 
@@ -126,6 +127,11 @@ void add_check(CLI::App &app, CommandLine &line) {
       ->add_flag("--json-lines", line.json_lines,
                  "print one JSON object per file, as it is done, instead of the summary")
       ->excludes(json);
+  check
+      ->add_flag("--lines", line.lines,
+                 "print each rejected line as FILE:LINE: SECTION: REASON before the summary")
+      ->excludes("--json")
+      ->excludes("--json-lines");
   check->add_flag("--no-progress", line.no_progress, "never draw the progress bar");
 }
 
@@ -174,6 +180,10 @@ int run_check_command(const VeskEngine &engine, CommandLine &line) {
       write_file_result(out, result);
       out.end_document();
     };
+  if (line.lines) {
+    line.check.find_lines = true;
+    line.check.on_file = [](const FileResult &result) { print_rejected_lines(std::cout, result); };
+  }
   Console console;
   CheckTotals totals;
   try {
