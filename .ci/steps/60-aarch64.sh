@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds for aarch64 (Debian's g++-aarch64-linux-gnu) and runs every unit test there under
-# qemu-aarch64. Only the generic engine exists on that architecture; the tool (which loads the
-# AVX2 engine) and its tests are skipped by the build itself. Left out: the benchmarks (no Google
-# Benchmark for the target) and the example host (it asks the processor for AVX2 in x86-only
-# terms), and the Python package (its interpreter is the build machine's). GoogleTest is built
-# from Debian's sources.
+# qemu-aarch64, then the tool once. Only the generic engine exists on that architecture. Left
+# out: the benchmarks (no Google Benchmark for the target), the example host (it asks the
+# processor for AVX2 in x86-only terms) and the Python package (its interpreter is the build
+# machine's). GoogleTest is built from Debian's sources.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -29,11 +28,19 @@ if [ -e "$build/libvesk_engine_avx2.so" ]; then
   exit 1
 fi
 
+# The tool's end-to-end tests (suites Vesk*, vesk_*) start the tool as a child process, which
+# the kernel cannot run here (no binfmt handler for aarch64); the tool gets one run of its own.
 log="$build/ctest.log"
-if ! ctest --test-dir "$build" -j"$jobs" --output-on-failure >"$log" 2>&1; then
+if ! ctest --test-dir "$build" -j"$jobs" --output-on-failure -E '^[Vv]esk' >"$log" 2>&1; then
   grep -v -E '^ *(Start|[0-9]+/[0-9]+ Test) ' "$log" | tail -n 80
   echo "unit tests failed under qemu-aarch64"
   exit 1
 fi
 grep -E 'tests passed' "$log"
+
+if [ -x "$build/tools/vesk" ]; then
+  echo "-- the vesk tool under qemu-aarch64"
+  qemu-aarch64 "$build/tools/vesk" version
+  qemu-aarch64 "$build/tools/vesk" check examples/sample.qel
+fi
 echo "generic engine and unit tests passed on aarch64 (qemu-aarch64)"
