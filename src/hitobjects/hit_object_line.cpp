@@ -55,7 +55,7 @@ bool read_hit_sample_field(const char *p, const char *line_end, const char *end,
       return true;
     }
   }
-  out = make_span(p, field_end(p, line_end, end));
+  out = make_field_span(p, field_end(p, line_end, end));
   return is_valid_hit_sample(out, HitSampleMode::four_fields);
 }
 

@@ -5,6 +5,7 @@
 #include "hitobjects/point_reader.h"
 #include "number/digit_words.h"
 #include "number/int_fields.h"
+#include "number/powers_of_ten.h"
 #include "number/real_fields.h"
 #include "text/line_scanner.h"
 
@@ -64,7 +65,7 @@ bool close_segment(SliderWork &work, std::uint64_t stop) {
 // The degree right after the opening 'B': digits only, 1 to 2^31 - 1, then white space.
 const char *read_opening_degree(const char *p, const char *line_end, std::uint32_t &degree) {
   std::uint64_t magnitude = 0;
-  for (; p < line_end && is_ascii_digit(*p); ++p)
+  for (; p < line_end && is_digit(*p); ++p)
     if (magnitude <= degree_limit)
       magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
   if (magnitude == 0 || magnitude > degree_limit)
@@ -93,7 +94,7 @@ const char *read_point(const char *p, const char *line_end, bool truncate, PathP
 const char *read_curve_change(SliderWork &work, const char *bar, const char *line_end) {
   Segment next{static_cast<std::uint8_t>(bar[1]), 0, false, 0};
   const char *p = bar + 2;
-  if (next.letter == 'B' && p < line_end && is_ascii_digit(*p)) {
+  if (next.letter == 'B' && p < line_end && is_digit(*p)) {
     std::int64_t degree;
     const char *after = scan_int_prefix(p, line_end, degree);
     if (after == p || degree < 1)
@@ -150,12 +151,12 @@ const char *read_path_items(SliderWork &work, const char *p, const char *line_en
 // Slides of 1 to 7 plain digits directly followed by ',' or the line end.
 [[maybe_unused]] const char *read_plain_slides(const char *p, const char *line_end, const char *end,
                                                std::int64_t &slides) {
-  if (line_end - p >= 3 && is_ascii_digit(p[0])) {
+  if (line_end - p >= 3 && is_digit(p[0])) {
     if (p[1] == ',') {
       slides = p[0] - '0';
       return p + 1;
     }
-    if (is_ascii_digit(p[1]) && p[2] == ',') {
+    if (is_digit(p[1]) && p[2] == ',') {
       slides = (p[0] - '0') * 10 + (p[1] - '0');
       return p + 2;
     }
@@ -182,12 +183,6 @@ const char *read_slides(const char *p, const char *line_end, const char *end,
   return slides > slides_limit ? nullptr : after;
 }
 
-constexpr std::uint64_t integer_powers[14] = {
-    1,        10,        100,        1000,        10000,        100000,        1000000,
-    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000};
-constexpr double double_powers[14] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
-                                      1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-
 // A length of 1 to 8 integer digits and at most 13 fraction digits (18 in all) whose mantissa
 // fits in 53 bits: one correctly rounded division by an exact power of ten. Returns the
 // position after the number, or nullptr when the general reader must decide.
@@ -196,7 +191,7 @@ constexpr double double_powers[14] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
   std::uint64_t word = load_line_word8(p, line_end, end);
   unsigned int_digits = leading_digit_count(word);
   const char *q = p + int_digits;
-  if (int_digits == 0 || (int_digits == 8 && q < line_end && is_ascii_digit(*q)))
+  if (int_digits == 0 || (int_digits == 8 && q < line_end && is_digit(*q)))
     return nullptr;
   std::uint64_t mantissa = combine_eight_digits(word, int_digits);
   unsigned fraction_digits = 0;
@@ -214,17 +209,17 @@ constexpr double double_powers[14] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
       if (more > 5)
         return nullptr;
       if (more != 0)
-        fraction = fraction * integer_powers[more] + combine_eight_digits(word, more);
+        fraction = fraction * integer_powers_of_ten[more] + combine_eight_digits(word, more);
       fraction_digits += more;
       q += more;
     }
   }
   if (int_digits + fraction_digits > 18 || (q < line_end && (*q == 'e' || *q == 'E')))
     return nullptr;
-  mantissa = mantissa * integer_powers[fraction_digits] + fraction;
-  if (mantissa > (std::uint64_t{1} << 53))
+  mantissa = mantissa * integer_powers_of_ten[fraction_digits] + fraction;
+  if (mantissa > exact_mantissa_limit)
     return nullptr;
-  double value = static_cast<double>(mantissa) / double_powers[fraction_digits];
+  double value = static_cast<double>(mantissa) / double_powers_of_ten[fraction_digits];
   if (value > length_bound)
     return nullptr;
   length = value;
@@ -259,7 +254,7 @@ SliderSamples split_sample_fields(const char *p, const char *line_end, const cha
     if (p == line_end)
       break;
     const char *stop = field_end(p + 1, line_end, end);
-    *field = make_span(p + 1, stop);
+    *field = make_field_span(p + 1, stop);
     p = stop;
   }
   return samples;
@@ -267,7 +262,7 @@ SliderSamples split_sample_fields(const char *p, const char *line_end, const cha
 
 bool read_slider_body(SliderWork &work, HitObject &draft, const char *p, const char *line_end,
                       const char *end, const HitObjectScanConstants &constants) {
-  if (work.current.letter == 'B' && p < line_end && is_ascii_digit(*p)) {
+  if (work.current.letter == 'B' && p < line_end && is_digit(*p)) {
     p = read_opening_degree(p, line_end, work.current.degree);
     if (p == nullptr)
       return false;

@@ -16,12 +16,6 @@ namespace {
 // Largest magnitude of the 32-bit-bounded double fields.
 constexpr double int32_bound = 2147483647.0;
 
-const char *skip_blanks(const char *p, const char *end) {
-  while (p < end && is_blank(*p))
-    ++p;
-  return p;
-}
-
 // Steps over one leading '+'; nullptr when another sign follows it.
 const char *skip_plus(const char *p, const char *end) {
   if (p < end && *p == '+') {

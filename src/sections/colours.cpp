@@ -5,6 +5,7 @@
 #include "engine/counters.h"
 #include "number/int_fields.h"
 #include "text/line_scanner.h"
+#include "text/text_span.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
@@ -22,16 +23,13 @@ const char *find_comment(const char *line, const char *end) {
 
 // [begin, end) without leading and trailing tabs and spaces; nothing wider.
 void trim_blanks(const char *&begin, const char *&end) {
-  while (begin < end && is_blank(*begin))
-    ++begin;
-  while (end > begin && is_blank(end[-1]))
-    --end;
+  begin = skip_blanks(begin, end);
+  end = skip_blanks_back(begin, end);
 }
 
 bool read_component(const char *begin, const char *end, std::uint32_t &component) {
   std::int32_t value;
-  if (!parse_int32_field({begin, static_cast<std::uint64_t>(end - begin)}, value) || value < 0 ||
-      value > 255)
+  if (!parse_int32_field(make_span(begin, end), value) || value < 0 || value > 255)
     return false;
   component = static_cast<std::uint32_t>(value);
   return true;
@@ -71,8 +69,7 @@ void append_combo_colour(const char *key, const char *key_end, std::uint32_t col
                          ColourContext &context) {
   const char *digits = key + 5;
   std::int32_t number;
-  if (!parse_int32_field({digits, static_cast<std::uint64_t>(key_end - digits)}, number) ||
-      number < 1 || number > 8)
+  if (!parse_int32_field(make_span(digits, key_end), number) || number < 1 || number > 8)
     return;
   BeatmapRecord &record = context.record;
   if (context.colour_count >= record.combo_colours.count) {

@@ -7,23 +7,12 @@
 #include "sections/event_types.h"
 #include "sections/line_window.h"
 #include "text/line_scanner.h"
+#include "text/text_span.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
 namespace {
-
-const char *trim_blanks_front(const char *p, const char *end) {
-  while (p < end && is_blank(*p))
-    ++p;
-  return p;
-}
-
-const char *trim_blanks_back(const char *begin, const char *p) {
-  while (p > begin && is_blank(p[-1]))
-    --p;
-  return p;
-}
 
 // A break time: a real number at p (after white space) of magnitude at most 2147483647.
 // Returns the position after it and the white space that follows, or nullptr.
@@ -57,13 +46,13 @@ bool read_event_filename(const char *rest, const char *line_end, TextSpan &name)
     return false;
   const char *begin = time_end + 1;
   const char *end = find_byte(begin, line_end, ',');
-  begin = trim_blanks_front(begin, end);
-  end = trim_blanks_back(begin, end);
+  begin = skip_blanks(begin, end);
+  end = skip_blanks_back(begin, end);
   if (end - begin >= 2 && *begin == '"' && end[-1] == '"') {
     ++begin;
     --end;
   }
-  name = {begin, static_cast<std::uint64_t>(end - begin)};
+  name = make_span(begin, end);
   return true;
 }
 

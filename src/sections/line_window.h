@@ -12,6 +12,8 @@
 
 #if VESK_HAS_AVX2
 #include <immintrin.h>
+
+#include "text/block_masks.h"
 #endif
 
 namespace vesk {
@@ -41,14 +43,6 @@ inline std::uint64_t window_match_mask(const WindowBlocks &window, char c) {
 
 inline std::uint64_t window_terminator_mask(const WindowBlocks &window) {
   return window_match_mask(window, '\r') | window_match_mask(window, '\n');
-}
-
-// Bit i set when byte i is not '0' to '9'. Adding 0x50 moves '0'..'9' to the 10 smallest signed
-// byte values (-128..-119), so one signed comparison with -119 separates them from the rest.
-inline std::uint32_t non_digit_mask(__m256i block) {
-  __m256i shifted = _mm256_add_epi8(block, _mm256_set1_epi8(0x50));
-  __m256i above = _mm256_cmpgt_epi8(shifted, _mm256_set1_epi8(static_cast<char>(0x89)));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(above));
 }
 
 inline std::uint64_t window_non_digit_mask(const WindowBlocks &window) {
