@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hitobjects/field_bytes.h"
+#include "number/digit_rule.h"
 #include "text/line_scanner.h"
 
 namespace vesk {
@@ -23,14 +24,10 @@ bool read_sample_fields(const char *p, const char *end, unsigned limit) {
       ++p;
     if (p == end || !is_digit(*p))
       return false;
-    // The magnitude stops growing once it is out of range; the run is still consumed.
-    std::uint64_t magnitude = 0;
-    for (; p < end && is_digit(*p); ++p)
-      if (magnitude <= int32_limit)
-        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
-    if (magnitude > int32_limit)
+    DigitRun run = read_digit_run(p, end);
+    if (run.overflowed || run.magnitude > int32_limit)
       return false;
-    p = skip_white_space(p, end);
+    p = skip_white_space(run.end, end);
     if (p == end)
       return fields >= 1;
     if (*p != ':')

@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "engine/counters.h"
 #include "number/int_fields.h"
+#include "record/counters.h"
+#include "record/host_arrays.h"
 #include "text/line_scanner.h"
 #include "text/text_span.h"
 
@@ -72,11 +73,8 @@ void append_combo_colour(const char *key, const char *key_end, std::uint32_t col
   if (!parse_int32_field(make_span(digits, key_end), number) || number < 1 || number > 8)
     return;
   BeatmapRecord &record = context.record;
-  if (context.colour_count >= record.combo_colours.count) {
+  if (!append_to_array(record.combo_colours, context.colour_count, colour))
     add_to_counter(record.invalid_value_count, 1);
-    return;
-  }
-  static_cast<std::uint32_t *>(record.combo_colours.data)[context.colour_count++] = colour;
 }
 
 // The value is judged before the key: a bad value counts whatever its key.

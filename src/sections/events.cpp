@@ -1,11 +1,9 @@
 #include "sections/events.h"
 
-#include <cmath>
-
-#include "engine/counters.h"
 #include "number/real_fields.h"
+#include "record/counters.h"
+#include "record/host_arrays.h"
 #include "sections/event_types.h"
-#include "sections/line_window.h"
 #include "text/line_scanner.h"
 #include "text/text_span.h"
 
@@ -14,22 +12,13 @@ namespace VESK_IMPLEMENTATION {
 
 namespace {
 
-// A break time: a real number at p (after white space) of magnitude at most 2147483647.
-// Returns the position after it and the white space that follows, or nullptr.
-const char *read_break_time(const char *p, const char *line_end, double &value) {
-  p = skip_white_space(p, line_end);
-  const char *after = scan_double(p, line_end, value);
-  if (after == p || !std::isfinite(value) || std::fabs(value) > 2147483647.0)
-    return nullptr;
-  return skip_white_space(after, line_end);
-}
-
+// Two times separated by a comma, and nothing else.
 bool read_break(const char *rest, const char *line_end, double &start, double &end) {
-  const char *p = read_break_time(rest, line_end, start);
-  if (p == nullptr || p == line_end || *p != ',')
+  const char *comma = scan_time(rest, line_end, start);
+  if (comma == rest || comma == line_end || *comma != ',')
     return false;
-  p = read_break_time(p + 1, line_end, end);
-  return p == line_end;
+  const char *after = scan_time(comma + 1, line_end, end);
+  return after != comma + 1 && after == line_end;
 }
 
 void store_text(TextSpan &field, const char *rest, const char *line_end) {
@@ -71,15 +60,16 @@ void on_video_event(BeatmapRecord &record, std::uint64_t &, const char *rest, co
 void on_break_event(BeatmapRecord &record, std::uint64_t &break_count, const char *rest,
                     const char *line_end, std::int32_t time_offset) {
   double start, end;
-  if (!read_break(rest, line_end, start, end) || break_count >= record.breaks.count) {
+  if (!read_break(rest, line_end, start, end)) {
     add_to_counter(record.invalid_value_count, 1);
     return;
   }
   double offset = static_cast<double>(time_offset);
   double start_time = offset + start;
   double end_time = end + offset;
-  static_cast<BreakPeriod *>(record.breaks.data)[break_count++] = {
-      start_time, end_time < start_time ? start_time : end_time};
+  BreakPeriod period{start_time, end_time < start_time ? start_time : end_time};
+  if (!append_to_array(record.breaks, break_count, period))
+    add_to_counter(record.invalid_value_count, 1);
 }
 
 void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, const char *line,
@@ -101,27 +91,15 @@ void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, cons
 const char *parse_events_section(BeatmapRecord &record, std::uint64_t &break_count,
                                  const char *begin, const char *end, std::int32_t time_offset) {
   std::uint64_t indented_line_count = 0;
-  const char *pos = begin;
-  while (pos < end) {
-    if (*pos == '\r' || *pos == '\n') {
-      ++pos;
-      continue;
-    }
-    Line line = line_ending_at(pos, find_line_end_window64(pos, end), end);
-    if (*pos == '[' && is_header_line(line.start, line.length)) {
-      add_to_counter(record.ignored_event_count, indented_line_count);
-      return pos;
-    }
-    if (!is_blank_or_comment(line.start, line.length)) {
-      if (*pos == '_' || *pos == ' ')
-        ++indented_line_count;
-      else
-        dispatch_event_line(record, break_count, line.start, line.length, time_offset);
-    }
-    pos = line.next;
-  }
+  const char *next_header =
+      scan_section_lines(begin, end, [&](const char *line, std::size_t length) {
+        if (line[0] == '_' || line[0] == ' ')
+          ++indented_line_count;
+        else
+          dispatch_event_line(record, break_count, line, length, time_offset);
+      });
   add_to_counter(record.ignored_event_count, indented_line_count);
-  return end;
+  return next_header;
 }
 
 } // namespace VESK_IMPLEMENTATION

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/counters.h"
+#include "record/counters.h"
 #include "text/key_value.h"
 #include "text/keyword_table.h"
 #include "text/line_scanner.h"

@@ -61,21 +61,11 @@ inline const char *line_end_from_window(const char *pos, const char *end,
   return left <= 64 ? end : find_line_terminator(pos + 64, end);
 }
 
-inline const char *find_line_end_window64(const char *pos, const char *end) {
-  return line_end_from_window(pos, end, load_window64(pos, end));
-}
-
 inline WindowLine load_window_line(const char *pos, const char *end) {
   WindowBlocks window = load_window64(pos, end);
   Line line = line_ending_at(pos, line_end_from_window(pos, end, window), end);
   std::uint64_t inside = low_bits(line.length);
   return {line, window_match_mask(window, ',') & inside, window_non_digit_mask(window) & inside};
-}
-
-#else
-
-inline const char *find_line_end_window64(const char *pos, const char *end) {
-  return find_line_terminator_plain(pos, end);
 }
 
 #endif
