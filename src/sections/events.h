@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/driver_state.h"
+#include "config.h"
 #include "vesk/engine.h"
 
 namespace vesk {

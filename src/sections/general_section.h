@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/driver_state.h"
+#include "config.h"
 #include "sections/key_value_section.h"
 #include "vesk/engine.h"
 

@@ -1,10 +1,9 @@
-// Per-call state that the driver keeps and hands to the section readers.
+// Broadcast bytes and digit weights of the hit-object vector readers, made once per section.
 #pragma once
 
 #include <cstdint>
 
 #include "config.h"
-#include "implementation_types.h"
 #include "vesk/engine.h"
 
 #if VESK_HAS_AVX2
