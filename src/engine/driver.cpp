@@ -40,37 +40,35 @@ std::uint32_t section_id(const Line &header) {
   return entry != nullptr ? entry->value : id_value(SectionId::unknown);
 }
 
-// Reads the section whose body starts at begin; returns the next header line's start, or end.
-const char *read_section(std::uint32_t id, const char *begin, const char *end,
-                         BeatmapRecord &record, DriverState &state) {
+// Reads the section whose body is input; returns the next header line's start, or the end.
+const char *read_section(std::uint32_t id, SectionInput input, BeatmapRecord &record,
+                         DriverState &state) {
   switch (static_cast<SectionId>(id)) {
   case SectionId::general:
-    return read_general_section(begin, end, record);
+    return read_general_section(input, record);
   case SectionId::editor:
-    return read_editor_section(
-        begin, end,
-        EditorContext{state.velocity_presets_seen, record, state.velocity_preset_count});
+    return read_editor_section(input,
+                               {state.velocity_presets_seen, record, state.velocity_preset_count});
   case SectionId::metadata:
-    return read_metadata_section(begin, end, record);
+    return read_metadata_section(input, record);
   case SectionId::difficulty:
-    return read_difficulty_section(begin, end,
-                                   DifficultyContext{state.pending_approach_rate, record});
+    return read_difficulty_section(input, {state.pending_approach_rate, record});
   case SectionId::events:
-    return parse_events_section(record, state.break_count, begin, end, state.time_offset);
+    return read_events_section(input, {record, state.break_count, state.time_offset});
   case SectionId::timing_points:
-    return parse_timing_points_section(record, state.timing_point_count, begin, end,
+    return parse_timing_points_section(record, state.timing_point_count, input.begin, input.end,
                                        state.time_offset);
   case SectionId::colours:
-    return parse_colours_section(begin, end, record, state.colour_count);
+    return read_colours_section(input, {record, state.colour_count});
   case SectionId::hit_objects: {
     const HitObjectScanConstants constants = make_hit_object_scan_constants();
-    return parse_hit_objects_section(record, state.hit_object_counts, begin, end, constants,
-                                     state.time_offset);
+    return parse_hit_objects_section(record, state.hit_object_counts, input.begin, input.end,
+                                     constants, state.time_offset);
   }
   case SectionId::unknown:
     break;
   }
-  return skip_to_next_header(begin, end);
+  return skip_to_next_header(input.begin, input.end);
 }
 
 // Walks the sections from the first header line at pos; stops early at the first header that
@@ -82,7 +80,7 @@ void read_sections(const char *pos, const char *end, BeatmapRecord &record, std:
     std::uint32_t id = section_id(header);
     if ((mask >> id) & 1) {
       state.remaining_sections &= ~(std::uint32_t{1} << id);
-      pos = read_section(id, header.next, end, record, state);
+      pos = read_section(id, {header.next, end}, record, state);
     } else if (state.remaining_sections == 0) {
       return;
     } else {

@@ -67,7 +67,7 @@ bool parse_rgb_triplet(const char *begin, const char *end, std::uint32_t &colour
 
 // A colour that would not fit the host's array is rejected and counted, like a bad value.
 void append_combo_colour(const char *key, const char *key_end, std::uint32_t colour,
-                         ColourContext &context) {
+                         const ColoursContext &context) {
   const char *digits = key + 5;
   std::int32_t number;
   if (!parse_int32_field(make_span(digits, key_end), number) || number < 1 || number > 8)
@@ -78,7 +78,7 @@ void append_combo_colour(const char *key, const char *key_end, std::uint32_t col
 }
 
 // The value is judged before the key: a bad value counts whatever its key.
-void parse_colour_line(ColourContext &context, const char *line, std::size_t length) {
+void parse_colour_line(const ColoursContext &context, const char *line, std::size_t length) {
   const char *end = line + length;
   if (length >= 2)
     end = find_comment(line, end);
@@ -100,12 +100,11 @@ void parse_colour_line(ColourContext &context, const char *line, std::size_t len
     append_combo_colour(key, key_end, colour, context);
 }
 
-const char *parse_colours_section(const char *begin, const char *end, BeatmapRecord &record,
-                                  std::uint64_t &colour_count) {
-  ColourContext context{record, colour_count};
-  return scan_section_lines(begin, end, [&context](const char *line, std::size_t length) {
-    parse_colour_line(context, line, length);
-  });
+const char *read_colours_section(SectionInput input, const ColoursContext &context) {
+  return scan_section_lines(input.begin, input.end,
+                            [&context](const char *line, std::size_t length) {
+                              parse_colour_line(context, line, length);
+                            });
 }
 
 } // namespace VESK_IMPLEMENTATION

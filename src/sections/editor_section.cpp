@@ -67,14 +67,14 @@ void read_velocity_presets(const EditorContext &context, TextSpan value) {
   context.velocity_preset_count = stored;
 }
 
-const char *read_editor_section(const char *begin, const char *end, const EditorContext &context) {
+const char *read_editor_section(SectionInput input, const EditorContext &context) {
   auto velocity_presets = [&context](TextSpan key, TextSpan value) {
     if (!span_equals(key, "VelocityPresets"))
       return false;
     read_velocity_presets(context, value);
     return true;
   };
-  return read_key_value_section(begin, end, context.record, editor_keys, velocity_presets);
+  return read_key_value_section(input, context.record, editor_keys, velocity_presets);
 }
 
 } // namespace VESK_IMPLEMENTATION

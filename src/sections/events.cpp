@@ -88,17 +88,16 @@ void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, cons
 
 // Lines that begin with '_' or a space continue the event above them and are never dispatched;
 // they are tallied and counted once when the section ends.
-const char *parse_events_section(BeatmapRecord &record, std::uint64_t &break_count,
-                                 const char *begin, const char *end, std::int32_t time_offset) {
+const char *read_events_section(SectionInput input, const EventsContext &context) {
   std::uint64_t indented_line_count = 0;
-  const char *next_header =
-      scan_section_lines(begin, end, [&](const char *line, std::size_t length) {
-        if (line[0] == '_' || line[0] == ' ')
-          ++indented_line_count;
-        else
-          dispatch_event_line(record, break_count, line, length, time_offset);
-      });
-  add_to_counter(record.ignored_event_count, indented_line_count);
+  auto read_line = [&](const char *line, std::size_t length) {
+    if (line[0] == '_' || line[0] == ' ')
+      ++indented_line_count;
+    else
+      dispatch_event_line(context.record, context.break_count, line, length, context.time_offset);
+  };
+  const char *next_header = scan_section_lines(input.begin, input.end, read_line);
+  add_to_counter(context.record.ignored_event_count, indented_line_count);
   return next_header;
 }
 

@@ -87,8 +87,8 @@ constexpr KeyEntry general_key_list[] = {
 constexpr KeyTable<17> general_keys = make_keyword_table(general_key_list);
 static_assert(general_keys.slots.size() == 64 && general_keys.max_key_length == 24);
 
-const char *read_general_section(const char *begin, const char *end, BeatmapRecord &record) {
-  return read_key_value_section(begin, end, record, general_keys);
+const char *read_general_section(SectionInput input, BeatmapRecord &record) {
+  return read_key_value_section(input, record, general_keys);
 }
 
 } // namespace VESK_IMPLEMENTATION
