@@ -7,6 +7,7 @@
 #include "number/int_fields.h"
 #include "number/real_fields.h"
 #include "record/counters.h"
+#include "record/host_arrays.h"
 #include "text/line_scanner.h"
 
 namespace vesk {
@@ -186,8 +187,7 @@ void store_hit_object(BeatmapRecord &record, HitObjectCounts &counts, HitObject 
   }
   if (draft.hit_sample.length == 0)
     draft.hit_sample.data = nullptr;
-  static_cast<HitObject *>(record.hit_objects.data)[index] = draft;
-  counts.hit_objects = index + 1;
+  append_to_array(record.hit_objects, counts.hit_objects, draft);
   previous_was_spinner = kind == HitObjectKind::spinner;
 }
 

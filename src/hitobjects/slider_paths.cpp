@@ -236,10 +236,8 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p, const c
   slider.pixel_length = length > 0.0 ? length : 0.0;
   slider.edge_sounds = samples.edge_sounds;
   slider.edge_sets = samples.edge_sets;
-  const std::uint64_t index = work.counts.sliders;
-  static_cast<SliderRecord *>(work.record.sliders.data)[index] = slider;
-  work.counts.sliders = index + 1;
-  draft.slider_index = static_cast<std::int32_t>(index);
+  draft.slider_index = static_cast<std::int32_t>(work.counts.sliders);
+  append_to_array(work.record.sliders, work.counts.sliders, slider);
   draft.hit_sample = samples.hit_sample;
   return true;
 }

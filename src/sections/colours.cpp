@@ -74,7 +74,7 @@ void append_combo_colour(const char *key, const char *key_end, std::uint32_t col
     return;
   BeatmapRecord &record = context.record;
   if (!append_to_array(record.combo_colours, context.colour_count, colour))
-    add_to_counter(record.invalid_value_count, 1);
+    count_invalid_value(record);
 }
 
 // The value is judged before the key: a bad value counts whatever its key.
@@ -84,14 +84,14 @@ void parse_colour_line(const ColoursContext &context, const char *line, std::siz
     end = find_comment(line, end);
   const char *colon = find_byte(line, end, ':');
   if (line == end || colon == end) {
-    add_to_counter(context.record.invalid_value_count, 1);
+    count_invalid_value(context.record);
     return;
   }
   const char *value = colon + 1, *value_end = end;
   trim_blanks(value, value_end);
   std::uint32_t colour;
   if (!parse_rgb_triplet(value, value_end, colour)) {
-    add_to_counter(context.record.invalid_value_count, 1);
+    count_invalid_value(context.record);
     return;
   }
   const char *key = line, *key_end = colon;

@@ -61,7 +61,7 @@ void on_break_event(BeatmapRecord &record, std::uint64_t &break_count, const cha
                     const char *line_end, std::int32_t time_offset) {
   double start, end;
   if (!read_break(rest, line_end, start, end)) {
-    add_to_counter(record.invalid_value_count, 1);
+    count_invalid_value(record);
     return;
   }
   double offset = static_cast<double>(time_offset);
@@ -69,7 +69,7 @@ void on_break_event(BeatmapRecord &record, std::uint64_t &break_count, const cha
   double end_time = end + offset;
   BreakPeriod period{start_time, end_time < start_time ? start_time : end_time};
   if (!append_to_array(record.breaks, break_count, period))
-    add_to_counter(record.invalid_value_count, 1);
+    count_invalid_value(record);
 }
 
 void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, const char *line,

@@ -23,10 +23,6 @@ using KeyHandler = bool (*)(BeatmapRecord &, TextSpan);
 using KeyEntry = std::pair<std::string_view, KeyHandler>;
 template <std::size_t N> using KeyTable = KeywordTable<KeyHandler, N>;
 
-inline void count_invalid_value(BeatmapRecord &record) {
-  add_to_counter(record.invalid_value_count, 1);
-}
-
 inline bool span_equals(TextSpan span, std::string_view text) {
   return span.length == text.size() && std::memcmp(span.data, text.data(), text.size()) == 0;
 }

@@ -5,6 +5,7 @@
 #include "number/digit_words.h"
 #include "number/powers_of_ten.h"
 #include "number/real_fields.h"
+#include "number/short_decimal.h"
 #include "text/block_load.h"
 
 #if VESK_HAS_AVX2
@@ -117,7 +118,7 @@ bool read_beat_length(const BeatLengthShape &shape, const char *buffer_end, doub
   }
   if (mantissa > exact_mantissa_limit)
     return scan_double_fallback(shape.field, shape.field_end, beat_length) == shape.field_end;
-  double value = static_cast<double>(mantissa) / double_powers_of_ten[shape.fraction_digits];
+  double value = short_decimal_magnitude({shape.field_end, mantissa, shape.fraction_digits, false});
   beat_length = shape.negative ? -value : value;
   return true;
 }
