@@ -68,3 +68,21 @@ install(FILES ${PROJECT_BINARY_DIR}/vesk_engine-config.cmake
 if(TARGET vesk)
   install(TARGETS vesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+
+# libvesk, the host library, beside the engines it loads: its own CMake package
+# (find_package(vesk) gives vesk::vesk) and pkg-config file (vesk.pc). Its headers include
+# engine.h, installed above.
+set(VESK_HOST_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/vesk)
+install(TARGETS vesk_host EXPORT vesk_targets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/vesk/vesk.h ${PROJECT_SOURCE_DIR}/include/vesk/geometry.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vesk)
+install(EXPORT vesk_targets NAMESPACE vesk:: FILE vesk-targets.cmake
+  DESTINATION ${VESK_HOST_PACKAGE_DIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/vesk-config.cmake.in
+  ${PROJECT_BINARY_DIR}/vesk-config.cmake INSTALL_DESTINATION ${VESK_HOST_PACKAGE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/vesk-config-version.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/vesk-config.cmake ${PROJECT_BINARY_DIR}/vesk-config-version.cmake
+  DESTINATION ${VESK_HOST_PACKAGE_DIR})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/vesk.pc.in ${PROJECT_BINARY_DIR}/vesk.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/vesk.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

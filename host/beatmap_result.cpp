@@ -45,8 +45,7 @@ std::optional<Failure> parse_owned(const EngineDescriptor &engine, OwnedBeatmap 
   attach_arrays(map, room);
   engine.parse_beatmap(map.input, map.input_length, &map.record, map.mask);
   if (std::optional<std::string> broken = contract_violation(map, room))
-    return Failure{VESK_ERROR_ENGINE_CONTRACT,
-                   name + ": the engine broke its contract: " + *broken};
+    return Failure{VESK_ERROR_ENGINE_CONTRACT, name + ": " + *broken};
   derive_timing(map);
   return std::nullopt;
 }

@@ -43,6 +43,11 @@ std::optional<std::string> check_header(const ElfHeader &header, std::uint64_t s
     return "ELF file without program headers";
   if (!fits(header.e_phoff, std::uint64_t(header.e_phnum) * sizeof(ProgramHeader), size))
     return "truncated: its program headers end past its " + std::to_string(size) + " bytes";
+  // The loader never reads the section headers, but they sit at the file's end: a file cut
+  // anywhere loses them, even where its loadable segments survive.
+  if (header.e_shoff != 0 &&
+      !fits(header.e_shoff, std::uint64_t(header.e_shnum) * header.e_shentsize, size))
+    return "truncated: its section headers end past its " + std::to_string(size) + " bytes";
   return std::nullopt;
 }
 

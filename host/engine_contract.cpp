@@ -24,7 +24,7 @@ std::optional<std::string> count_violation(const BeatmapRecord &r, const VeskArr
        {r.velocity_presets, room.velocity_presets, "velocity presets"}}};
   for (const Slot &s : slots)
     if (s.slot.count > s.capacity)
-      return std::to_string(s.slot.count) + " " + s.name + " with room for " +
+      return "engine reported " + std::to_string(s.slot.count) + " " + s.name + " with room for " +
              std::to_string(s.capacity);
   return std::nullopt;
 }
@@ -49,21 +49,45 @@ template <typename Element> std::span<const Element> elements(const ArraySlot &s
   return {static_cast<const Element *>(slot.data), slot.count};
 }
 
+std::string outside(const char *field) {
+  return std::string("engine returned a text span outside the input (") + field + ")";
+}
+
 std::optional<std::string> span_violation(const VeskBeatmap &map) {
   const BeatmapRecord &r = map.record;
   SpanCheck check(map);
-  for (const TextSpan *span :
-       {&r.audio_filename, &r.overlay_position, &r.skin_preference, &r.bookmarks, &r.title,
-        &r.title_unicode, &r.artist, &r.artist_unicode, &r.creator, &r.version, &r.source, &r.tags,
-        &r.background_file, &r.video_file})
-    if (!check.inside(*span))
-      return "a text field outside the input";
+  struct Named {
+    const TextSpan &span;
+    const char *name;
+  };
+  const Named fields[] = {
+      {r.audio_filename, "audio_filename"},
+      {r.overlay_position, "overlay_position"},
+      {r.skin_preference, "skin_preference"},
+      {r.bookmarks, "bookmarks"},
+      {r.title, "title"},
+      {r.title_unicode, "title_unicode"},
+      {r.artist, "artist"},
+      {r.artist_unicode, "artist_unicode"},
+      {r.creator, "creator"},
+      {r.version, "version"},
+      {r.source, "source"},
+      {r.tags, "tags"},
+      {r.background_file, "background_file"},
+      {r.video_file, "video_file"},
+  };
+  for (const Named &field : fields)
+    if (!check.inside(field.span))
+      return outside(field.name);
   for (const HitObject &object : elements<HitObject>(r.hit_objects))
     if (!check.inside(object.hit_sample))
-      return "a hit sample outside the input";
-  for (const SliderRecord &slider : elements<SliderRecord>(r.sliders))
-    if (!check.inside(slider.edge_sounds) || !check.inside(slider.edge_sets))
-      return "slider edge fields outside the input";
+      return outside("hit_sample");
+  for (const SliderRecord &slider : elements<SliderRecord>(r.sliders)) {
+    if (!check.inside(slider.edge_sounds))
+      return outside("edge_sounds");
+    if (!check.inside(slider.edge_sets))
+      return outside("edge_sets");
+  }
   return std::nullopt;
 }
 
@@ -76,13 +100,13 @@ std::optional<std::string> index_violation(const BeatmapRecord &r) {
   for (const HitObject &object : elements<HitObject>(r.hit_objects))
     if (object.slider_index < -1 ||
         (object.slider_index >= 0 && std::uint64_t(object.slider_index) >= r.sliders.count))
-      return "a hit object's slider index " + std::to_string(object.slider_index) + " of " +
-             std::to_string(r.sliders.count) + " sliders";
+      return "engine returned a hit object's slider index " + std::to_string(object.slider_index) +
+             " of " + std::to_string(r.sliders.count) + " sliders";
   for (const SliderRecord &slider : elements<SliderRecord>(r.sliders)) {
     if (!run_fits(slider.first_point, slider.point_count, r.slider_points.count))
-      return "a slider's points beyond the slider_points array";
+      return "engine returned a slider's points beyond the slider_points array";
     if (!run_fits(slider.first_segment, slider.segment_count, r.slider_segments.count))
-      return "a slider's segments beyond the slider_segments array";
+      return "engine returned a slider's segments beyond the slider_segments array";
   }
   return std::nullopt;
 }

@@ -1,49 +1,53 @@
 #include "beatmap_parser.h"
 
-#include "array_sizing.h"
-
-#include <stdexcept>
-#include <string>
+#include "input_source.h"
 
 namespace vesk::tool {
 namespace {
 
-// A count above the capacity given would send every reader of the record off the array's end.
-void verify_count(const ArraySlot &slot, std::uint64_t capacity, const char *name) {
-  if (slot.count > capacity)
-    throw std::runtime_error("engine reported " + std::to_string(slot.count) + " " + name +
-                             " with room for " + std::to_string(capacity));
+// libvesk's messages start with the input's name; a ParseError's text is the reason alone.
+Beatmap take_result(VeskStatus status, VeskBeatmap *beatmap, const std::string &message,
+                    const std::string &path) {
+  if (status == VESK_OK)
+    return Beatmap(beatmap);
+  if (status == VESK_ERROR_FILE || status == VESK_ERROR_NOT_BEATMAP)
+    throw InputError(message);
+  if (message.starts_with(path + ": "))
+    throw ParseError(message.substr(path.size() + 2));
+  throw ParseError(message);
 }
 
-void verify_counts(const BeatmapRecord &r, const ArrayBounds &bounds) {
-  verify_count(r.breaks, bounds.element_lines, "breaks");
-  verify_count(r.combo_colours, bounds.element_lines, "combo colours");
-  verify_count(r.timing_points, bounds.element_lines, "timing points");
-  verify_count(r.hit_objects, bounds.element_lines, "hit objects");
-  verify_count(r.sliders, bounds.element_lines, "sliders");
-  verify_count(r.slider_segments, bounds.slider_segments, "slider segments");
-  verify_count(r.slider_points, bounds.slider_points, "slider points");
-  verify_count(r.velocity_presets, bounds.velocity_presets, "velocity presets");
+// Standard input gets the checks libvesk gives a file: not empty, not binary.
+Beatmap parse_standard_input(const VeskEngine &engine, std::uint64_t mask) {
+  std::string bytes = read_standard_input();
+  if (bytes.empty())
+    throw InputError("-: standard input is empty");
+  if (std::string_view(bytes).substr(0, 4096).find('\0') != std::string_view::npos)
+    throw InputError("-: binary input (zero byte in the first 4 KiB), not a beatmap");
+  VeskBeatmap *beatmap = nullptr;
+  VeskError error;
+  VeskStatus status =
+      vesk_parse_buffer(&engine, bytes.data(), bytes.size(), mask, &beatmap, &error);
+  return take_result(status, beatmap, error.message, "buffer");
 }
 
 } // namespace
 
-const BeatmapRecord &BeatmapParser::parse(std::string_view bytes, std::uint64_t mask) {
-  // The tool's presets are all zero (spans empty, flags false), so a field the file does not
-  // set reads as 0; a file without a version line is read as format version 0.
-  record_ = BeatmapRecord{};
-  ArrayBounds bounds = measure_array_bounds(bytes);
-  breaks_.attach(record_.breaks, bounds.element_lines);
-  combo_colours_.attach(record_.combo_colours, bounds.element_lines);
-  timing_points_.attach(record_.timing_points, bounds.element_lines);
-  hit_objects_.attach(record_.hit_objects, bounds.element_lines);
-  sliders_.attach(record_.sliders, bounds.element_lines);
-  slider_segments_.attach(record_.slider_segments, bounds.slider_segments);
-  slider_points_.attach(record_.slider_points, bounds.slider_points);
-  velocity_presets_.attach(record_.velocity_presets, bounds.velocity_presets);
-  engine_.parse_beatmap(bytes.data(), bytes.size(), &record_, mask);
-  verify_counts(record_, bounds);
-  return record_;
+Beatmap parse_input(const VeskEngine &engine, const std::string &path, std::uint64_t mask) {
+  if (path == standard_input_name)
+    return parse_standard_input(engine, mask);
+  VeskBeatmap *beatmap = nullptr;
+  VeskError error;
+  VeskStatus status = vesk_parse_file(&engine, path.c_str(), mask, &beatmap, &error);
+  return take_result(status, beatmap, error.message, path);
+}
+
+Diagnostics find_rejected_lines(const VeskEngine &engine, const VeskBeatmap &beatmap) {
+  VeskDiagnostics *list = nullptr;
+  VeskError error;
+  if (vesk_diagnose(&engine, &beatmap, 0, &list, &error) != VESK_OK)
+    throw ParseError(error.message);
+  return Diagnostics(list);
 }
 
 } // namespace vesk::tool

@@ -1,54 +1,45 @@
-// Runs the engine on one file as a host: sizes the arrays, sets the presets, makes the call.
+// Runs the engine on one input through libvesk, which reads the file, sizes the arrays, sets
+// the format's defaults and checks what the engine returns.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <string_view>
+#include <stdexcept>
+#include <string>
 
-#include "vesk/engine.h"
+#include "vesk/vesk.h"
 
 namespace vesk::tool {
 
-// The host's arrays for one slot, kept from file to file and grown only when a file needs more.
-// Elements are left uninitialised: the engine writes each one it reports, and untouched pages
-// of a large array cost no memory.
-template <typename Element> class SlotBuffer {
+// A file that cannot serve as input: missing, a directory, unreadable, empty, binary or changed
+// while read. what() is one line that names the file.
+class InputError : public std::runtime_error {
 public:
-  void attach(ArraySlot &slot, std::uint64_t capacity) {
-    if (capacity > capacity_) {
-      capacity_ = std::max<std::uint64_t>(capacity, capacity_ + capacity_ / 2);
-      elements_ = std::make_unique_for_overwrite<Element[]>(capacity_);
-    }
-    slot.data = elements_.get();
-    slot.count = capacity;
-  }
-
-private:
-  std::unique_ptr<Element[]> elements_;
-  std::uint64_t capacity_ = 0;
+  using std::runtime_error::runtime_error;
 };
 
-// One per thread: the record and its arrays are reused for every file that thread parses.
-class BeatmapParser {
+// The engine broke its contract, or memory ran out: an internal error for that input. what()
+// is the reason, without the input's name.
+class ParseError : public std::runtime_error {
 public:
-  explicit BeatmapParser(const EngineDescriptor &engine) : engine_(engine) {}
-
-  // The record stays valid, and its spans point into bytes, until the next call. Throws
-  // std::runtime_error if the engine reports more elements than an array could hold.
-  const BeatmapRecord &parse(std::string_view bytes, std::uint64_t mask);
-
-private:
-  const EngineDescriptor &engine_;
-  BeatmapRecord record_{};
-  SlotBuffer<BreakPeriod> breaks_;
-  SlotBuffer<std::uint32_t> combo_colours_;
-  SlotBuffer<TimingPoint> timing_points_;
-  SlotBuffer<HitObject> hit_objects_;
-  SlotBuffer<SliderRecord> sliders_;
-  SlotBuffer<PathSegment> slider_segments_;
-  SlotBuffer<PathPoint> slider_points_;
-  SlotBuffer<double> velocity_presets_;
+  using std::runtime_error::runtime_error;
 };
+
+struct BeatmapFree {
+  void operator()(VeskBeatmap *beatmap) const { vesk_beatmap_free(beatmap); }
+};
+using Beatmap = std::unique_ptr<VeskBeatmap, BeatmapFree>;
+
+struct DiagnosticsFree {
+  void operator()(VeskDiagnostics *list) const { vesk_diagnostics_free(list); }
+};
+using Diagnostics = std::unique_ptr<VeskDiagnostics, DiagnosticsFree>;
+
+// The file at path, or standard input for "-". Throws InputError or ParseError. The result owns
+// its bytes (VeskBeatmap::input).
+Beatmap parse_input(const VeskEngine &engine, const std::string &path, std::uint64_t mask);
+
+// The lines of beatmap the engine rejected (ignored events left out). Throws ParseError.
+Diagnostics find_rejected_lines(const VeskEngine &engine, const VeskBeatmap &beatmap);
 
 } // namespace vesk::tool

@@ -10,9 +10,7 @@
 
 #include "beatmap_parser.h"
 #include "console.h"
-#include "input_source.h"
 #include "progress_bar.h"
-#include "record_spans.h"
 #include "work_queue.h"
 
 namespace vesk::tool {
@@ -60,7 +58,7 @@ struct WorkerTotals {
 
 // What every worker shares.
 struct Run {
-  const EngineDescriptor &engine;
+  const VeskEngine &engine;
   const CheckOptions &options;
   WorkQueue<QueuedFile> &queue;
   Progress &progress;
@@ -101,18 +99,21 @@ std::string reason_without_path(const std::string &message, const std::string &p
   return message;
 }
 
-void check_one(BeatmapParser &parser, const QueuedFile &file, Run &run, WorkerTotals &totals) {
+void check_one(const QueuedFile &file, Run &run, WorkerTotals &totals) {
   try {
-    InputSource input(file.path);
-    const BeatmapRecord &record = parser.parse(input.bytes(), run.options.mask);
-    verify_spans(record, input.bytes());
+    Beatmap beatmap = parse_input(run.engine, file.path, run.options.mask);
+    const BeatmapRecord &record = beatmap->record;
     FileResult result{
         .path = file.path,
-        .bytes = input.bytes().size(),
+        .bytes = beatmap->input_length,
         .hit_objects = record.hit_objects.count,
         .invalid_values = static_cast<std::uint32_t>(record.invalid_value_count),
         .ignored_events = static_cast<std::uint32_t>(record.ignored_event_count),
     };
+    Diagnostics rejected;
+    if (run.options.find_lines && record.invalid_value_count != 0)
+      rejected = find_rejected_lines(run.engine, *beatmap);
+    result.rejected_lines = rejected.get();
     add_file(file.path, result, totals);
     run.report(result);
   } catch (const InputError &error) {
@@ -126,9 +127,8 @@ void check_one(BeatmapParser &parser, const QueuedFile &file, Run &run, WorkerTo
 }
 
 void work(Run &run, WorkerTotals &totals) {
-  BeatmapParser parser(run.engine);
   while (std::optional<QueuedFile> file = run.queue.pop()) {
-    check_one(parser, *file, run, totals);
+    check_one(*file, run, totals);
     run.progress.files_done += 1;
     run.progress.bytes_done += file->size;
   }
@@ -176,8 +176,7 @@ CheckTotals merge(std::vector<std::unique_ptr<WorkerTotals>> &workers, std::size
 
 } // namespace
 
-CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &options,
-                      Console &console) {
+CheckTotals run_check(const VeskEngine &engine, const CheckOptions &options, Console &console) {
   auto start = std::chrono::steady_clock::now();
   unsigned count = worker_count(options.workers);
   Progress progress;

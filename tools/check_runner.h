@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "file_walker.h"
-#include "vesk/engine.h"
+#include "vesk/vesk.h"
 
 namespace vesk::tool {
 
@@ -25,6 +25,7 @@ struct FileResult {
   std::uint64_t hit_objects = 0;
   std::uint64_t invalid_values = 0;
   std::uint64_t ignored_events = 0;
+  const VeskDiagnostics *rejected_lines = nullptr; // with CheckOptions::find_lines, else none
 };
 
 struct CheckOptions {
@@ -33,6 +34,7 @@ struct CheckOptions {
   unsigned workers = 0; // 0: one per core, at most max_workers
   std::size_t top = 10; // files with rejections listed in the summary
   bool progress = false;
+  bool find_lines = false; // give on_file the rejected lines of each file that has some
   WalkOptions walk;
   // When set, called for every input as soon as it is done (in no fixed order), one call at a
   // time.
@@ -68,7 +70,6 @@ public:
 
 // Messages for unreadable files and directories go to console as they happen. Throws
 // WorkerStartError when the workers cannot all be started; none is left running then.
-CheckTotals run_check(const EngineDescriptor &engine, const CheckOptions &options,
-                      Console &console);
+CheckTotals run_check(const VeskEngine &engine, const CheckOptions &options, Console &console);
 
 } // namespace vesk::tool

@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "beatmap_parser.h"
+
 namespace vesk::tool {
-namespace {
 
 std::string read_standard_input() {
   std::string bytes;
@@ -21,20 +22,6 @@ std::string read_standard_input() {
       throw InputError("-: cannot read standard input: " + std::string(std::strerror(errno)));
     bytes.append(block, static_cast<std::size_t>(count));
   }
-}
-
-} // namespace
-
-InputSource::InputSource(const std::string &path) {
-  if (path != standard_input_name) {
-    file_.emplace(path);
-    return;
-  }
-  piped_ = read_standard_input();
-  if (piped_.empty())
-    throw InputError("-: standard input is empty");
-  if (std::string_view(piped_).substr(0, binary_probe_size).find('\0') != std::string_view::npos)
-    throw InputError("-: binary input (zero byte in the first 4 KiB), not a beatmap");
 }
 
 } // namespace vesk::tool

@@ -17,8 +17,7 @@
 #include "command_suggestion.h"
 #include "console.h"
 #include "count_option.h"
-#include "cpu_features.h"
-#include "engine_loader.h"
+#include "engine_choice.h"
 #include "exit_status.h"
 #include "record_dump_command.h"
 #include "render_command.h"
@@ -32,7 +31,8 @@ constexpr const char *exit_status_help = R"(Exit status:
   1  check: at least one file had rejected values
   2  bad command line
   3  at least one input could not be read (missing, unreadable, empty, binary, broken link)
-  4  this processor lacks AVX2, BMI1, BMI2 or POPCNT
+  4  this processor cannot run the engine asked for (AVX2 needs AVX2, BMI1, BMI2 and
+     POPCNT), and no generic engine is installed
   5  engine library missing, not loadable or of another ABI
   6  internal error (out of memory, output failure, threads that cannot start))";
 
@@ -41,6 +41,7 @@ constexpr std::array<std::string_view, 4> command_names = {"inspect", "check", "
 
 struct CommandLine {
   std::string library;
+  std::string engine = "best";
   std::string sections = "all";
   WalkOptions walk;
   InspectOptions inspect;
@@ -51,6 +52,7 @@ struct CommandLine {
   bool compact = false;
   bool json_summary = false;
   bool json_lines = false;
+  bool lines = false;
   bool no_progress = false;
 };
 
@@ -125,6 +127,11 @@ void add_check(CLI::App &app, CommandLine &line) {
       ->add_flag("--json-lines", line.json_lines,
                  "print one JSON object per file, as it is done, instead of the summary")
       ->excludes(json);
+  check
+      ->add_flag("--lines", line.lines,
+                 "print each rejected line as FILE:LINE: SECTION: REASON before the summary")
+      ->excludes("--json")
+      ->excludes("--json-lines");
   check->add_flag("--no-progress", line.no_progress, "never draw the progress bar");
 }
 
@@ -165,7 +172,7 @@ void add_version(CLI::App &app) {
   app.add_subcommand("version", "print the tool's version and the engine library it loads");
 }
 
-int run_check_command(const EngineDescriptor &engine, CommandLine &line) {
+int run_check_command(const VeskEngine &engine, CommandLine &line) {
   line.check.progress = !line.no_progress && interactive_terminal();
   if (line.json_lines)
     line.check.on_file = [](const FileResult &result) {
@@ -173,6 +180,10 @@ int run_check_command(const EngineDescriptor &engine, CommandLine &line) {
       write_file_result(out, result);
       out.end_document();
     };
+  if (line.lines) {
+    line.check.find_lines = true;
+    line.check.on_file = [](const FileResult &result) { print_rejected_lines(std::cout, result); };
+  }
   Console console;
   CheckTotals totals;
   try {
@@ -203,33 +214,30 @@ int run(CLI::App &app, CommandLine &line) {
     print_error_line(std::string("vesk: --sections: ") + error.what());
     return exit_usage;
   }
-  if (std::string missing = missing_cpu_features(); !missing.empty()) {
-    print_error_line("vesk: this processor lacks " + missing + ", which the engine needs");
-    return exit_unsupported_cpu;
-  }
-  std::optional<EngineLibrary> library;
+  Engine engine;
   try {
-    library.emplace(line.library);
-  } catch (const EngineLoadError &error) {
+    engine = open_engine(line.library, line.engine);
+  } catch (const EngineOpenError &error) {
     print_error_line(std::string("vesk: ") + error.what());
-    return exit_library_error;
+    return error.exit_status;
   }
   if (app.got_subcommand("version")) {
-    std::cout << "vesk " << VESK_VERSION << "\nengine " << library->path() << " (ABI "
-              << library->engine().abi_version << ")\n";
+    std::cout << "vesk " << vesk_version() << "\nengine " << vesk_engine_path(engine.get())
+              << " (ABI " << vesk_engine_descriptor(engine.get())->abi_version << ")\nchosen "
+              << vesk_engine_reason(engine.get()) << '\n';
     return exit_ok;
   }
   if (app.got_subcommand("render"))
-    return valid_window(line.render) ? run_render(library->engine(), line.render) : exit_usage;
+    return valid_window(line.render) ? run_render(*engine, line.render) : exit_usage;
   if (app.got_subcommand("inspect")) {
     line.inspect.mask = mask;
     line.inspect.pretty = !line.compact;
     line.inspect.walk = line.walk;
-    return run_inspect(library->engine(), line.inspect);
+    return run_inspect(*engine, line.inspect);
   }
   line.check.mask = mask;
   line.check.walk = line.walk;
-  return run_check_command(library->engine(), line);
+  return run_check_command(*engine, line);
 }
 
 // Every path ends here, --help and version included: output that a full disk or a closed pipe
@@ -246,12 +254,13 @@ int finish_standard_output(int status) {
   return exit_internal_error;
 }
 
-// The first word that is not an option nor --library's value, when it names no command:
+// The first word that is not an option nor the value of --library or --engine, when it names no
+// command:
 // CLI11 alone would only say that a command is required.
 std::optional<std::string> unknown_command(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view word = argv[i];
-    if (word == "--library") {
+    if (word == "--library" || word == "--engine") {
       ++i;
       continue;
     }
@@ -303,7 +312,12 @@ int main(int argc, char **argv) {
   app.footer(exit_status_help);
   CommandLine line;
   app.add_option("--library", line.library,
-                 "engine library to load (else $VESK_ENGINE_LIBRARY, else next to vesk)");
+                 "engine library file to load (else $VESK_ENGINE_LIBRARY, else --engine)");
+  app.add_option("--engine", line.engine,
+                 "engine beside libvesk: best (AVX2 when the processor has it, else generic), "
+                 "avx2 or generic")
+      ->check(CLI::IsMember({"best", "avx2", "generic"}))
+      ->capture_default_str();
   add_inspect(app, line);
   add_check(app, line);
   add_render(app, line);

@@ -6,10 +6,8 @@
 #include "beatmap_parser.h"
 #include "console.h"
 #include "exit_status.h"
-#include "input_source.h"
 #include "json_writer.h"
 #include "record_json.h"
-#include "record_spans.h"
 #include "section_names.h"
 #include "utf8_text.h"
 
@@ -20,12 +18,12 @@ namespace {
 // caller reports the stream's error.
 struct OutputFailed {};
 
-void write_document(const std::string &path, std::string_view bytes, const InspectOptions &options,
+void write_document(const std::string &path, std::uint64_t size, const InspectOptions &options,
                     const BeatmapRecord &record) {
   JsonWriter out(stdout, options.pretty ? 2 : -1);
   out.begin_object();
   out.member("file", to_valid_utf8(path));
-  out.member("size", std::uint64_t{bytes.size()});
+  out.member("size", size);
   out.key("sections");
   out.begin_array();
   for (const std::string &name : section_names_in_mask(options.mask))
@@ -45,12 +43,10 @@ void report(const std::string &line) {
   print_error_line("vesk: " + line);
 }
 
-int inspect_file(BeatmapParser &parser, const std::string &path, const InspectOptions &options) {
+int inspect_file(const VeskEngine &engine, const std::string &path, const InspectOptions &options) {
   try {
-    InputSource input(path);
-    const BeatmapRecord &record = parser.parse(input.bytes(), options.mask);
-    verify_spans(record, input.bytes());
-    write_document(path, input.bytes(), options, record);
+    Beatmap beatmap = parse_input(engine, path, options.mask);
+    write_document(path, beatmap->input_length, options, beatmap->record);
     return exit_ok;
   } catch (const InputError &error) {
     report(error.what());
@@ -64,13 +60,12 @@ int inspect_file(BeatmapParser &parser, const std::string &path, const InspectOp
 
 } // namespace
 
-int run_inspect(const EngineDescriptor &engine, const InspectOptions &options) {
-  BeatmapParser parser(engine);
+int run_inspect(const VeskEngine &engine, const InspectOptions &options) {
   int status = exit_ok; // the worst so far: an internal error (6) outranks an input error (3)
   WalkEvents events{
       .file =
           [&](const std::string &path, std::uint64_t) {
-            status = std::max(status, inspect_file(parser, path, options));
+            status = std::max(status, inspect_file(engine, path, options));
           },
       .unreadable =
           [&](const std::string &path, const std::string &reason) {

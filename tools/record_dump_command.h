@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "file_walker.h"
-#include "vesk/engine.h"
+#include "vesk/vesk.h"
 
 namespace vesk::tool {
 
@@ -20,6 +20,6 @@ struct InspectOptions {
 // One JSON document per readable file, in the order given, written as it is made. A file that
 // cannot be read, or that the engine fails on, gets a one-line message on standard error and
 // the others go on. Returns the exit status.
-int run_inspect(const EngineDescriptor &engine, const InspectOptions &options);
+int run_inspect(const VeskEngine &engine, const InspectOptions &options);
 
 } // namespace vesk::tool

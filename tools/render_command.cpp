@@ -8,7 +8,6 @@
 #include "beatmap_parser.h"
 #include "console.h"
 #include "exit_status.h"
-#include "input_file.h"
 #include "render_playfield.h"
 #include "render_timeline.h"
 #include "utf8_text.h"
@@ -29,12 +28,11 @@ bool write_output(const std::string &path, const std::string &svg) {
 
 } // namespace
 
-int run_render(const EngineDescriptor &engine, const RenderOptions &options) {
+int run_render(const VeskEngine &engine, const RenderOptions &options) {
   std::string svg;
   try {
-    InputFile input(options.file);
-    BeatmapParser parser(engine);
-    const BeatmapRecord &record = parser.parse(input.bytes(), VESK_SECTION_ALL);
+    Beatmap beatmap = parse_input(engine, options.file, VESK_SECTION_ALL);
+    const BeatmapRecord &record = beatmap->record;
     svg = options.timeline
               ? render_timeline_svg(record, options.file)
               : render_playfield_svg(record, choose_window(record, options.from, options.to),
@@ -42,6 +40,9 @@ int run_render(const EngineDescriptor &engine, const RenderOptions &options) {
   } catch (const InputError &error) {
     print_error_line(std::string("vesk: ") + error.what());
     return exit_input_error;
+  } catch (const ParseError &error) {
+    print_error_line("vesk: " + options.file + ": internal error: " + error.what());
+    return exit_internal_error;
   }
   errno = 0;
   if (!write_output(options.output, svg)) {

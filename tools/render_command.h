@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "vesk/engine.h"
+#include "vesk/vesk.h"
 
 namespace vesk::tool {
 
@@ -17,6 +17,6 @@ struct RenderOptions {
 
 // Returns the exit status; a file that cannot be read or an output that cannot be written
 // gets one line on standard error.
-int run_render(const EngineDescriptor &engine, const RenderOptions &options);
+int run_render(const VeskEngine &engine, const RenderOptions &options);
 
 } // namespace vesk::tool

@@ -94,15 +94,24 @@ std::string break_bands(const BeatmapRecord &record, const TimeRange &range) {
 }
 
 // Whole seconds per bin: one, or more when the map is longer than max_bins seconds.
+double density_bin_length(const TimeRange &range) {
+  return 1000 * std::max(1.0, std::ceil((range.end - range.start) / 1000 / max_bins));
+}
+
+// The range grows to whole bins, so that an object at its very end still gets a visible bar.
+void round_up_to_bins(TimeRange &range) {
+  double bin_length = density_bin_length(range);
+  range.end = range.start + (std::floor((range.end - range.start) / bin_length) + 1) * bin_length;
+}
+
 std::string density_panel(const BeatmapRecord &record, const TimeRange &range) {
   std::span<const HitObject> objects = hit_objects(record);
   std::string svg = text(plot_left, density_top - 8, "panel-title", "hit objects per second");
   if (objects.empty())
     return svg + text(plot_left + plot_width / 2, (density_top + density_bottom) / 2, "empty",
                       "This map has no hit objects.");
-  double bin_seconds = std::max(1.0, std::ceil((range.end - range.start) / 1000 / max_bins));
-  double bin_length = bin_seconds * 1000;
-  auto bins = static_cast<std::size_t>(std::ceil((range.end - range.start) / bin_length)) + 1;
+  double bin_length = density_bin_length(range), bin_seconds = bin_length / 1000;
+  auto bins = static_cast<std::size_t>(std::ceil((range.end - range.start) / bin_length));
   std::vector<std::uint32_t> counts(bins, 0);
   for (const HitObject &object : objects) {
     auto bin = static_cast<std::size_t>((object.start_time - range.start) / bin_length);
@@ -287,6 +296,7 @@ std::string render_timeline_svg(const BeatmapRecord &record, std::string_view fi
                   std::to_string(timing.size()) + " timing points, " +
                   std::to_string(breaks(record).size()) + " breaks, from " +
                   clock_time(range.start) + " to " + clock_time(range.end));
+  round_up_to_bins(range);
   svg += rect("panel", plot_left, density_top, plot_width, density_bottom - density_top);
   svg += rect("panel", plot_left, timing_top, plot_width, timing_bottom - timing_top);
   svg += break_bands(record, range);

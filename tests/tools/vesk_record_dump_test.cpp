@@ -139,15 +139,23 @@ TEST_F(VeskInspect, SectionsOptionChoosesWhatIsRead) {
   Json some = inspect_one({"inspect", "--compact", "--sections", "Metadata, hitobjects", path});
   EXPECT_EQ(some["sections"], Json::parse(R"(["Metadata", "HitObjects"])"));
   const Json &record = some["record"];
-  for (const char *field : {"title", "title_unicode", "beatmap_id", "hit_objects", "sliders",
-                            "slider_points", "format_version"})
+  for (const char *field :
+       {"title", "title_unicode", "beatmap_id", "sliders", "slider_points", "format_version"})
     EXPECT_EQ(record[field], all[field]) << field;
+  // A slider's end time is derived from the timing points, which were not read.
+  Json objects = record["hit_objects"], all_objects = all["hit_objects"];
+  ASSERT_EQ(objects.size(), all_objects.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i]["slider_index"] != -1)
+      objects[i].erase("end_time"), all_objects[i].erase("end_time");
+    EXPECT_EQ(objects[i], all_objects[i]) << i;
+  }
   EXPECT_NE(all["audio_filename"], "");
   EXPECT_EQ(record["audio_filename"], "");
   EXPECT_EQ(record["timing_points"], Json::array());
   EXPECT_EQ(record["combo_colours"], Json::array());
   EXPECT_EQ(record["velocity_presets"], Json::array()); // no default presets without Editor
-  EXPECT_EQ(record["hp_drain_rate"], 0.0);
+  EXPECT_EQ(record["hp_drain_rate"], 5.0);              // the default, [Difficulty] not read
 }
 
 TEST_F(VeskInspect, TextThatIsNotUtf8IsReplacedNeverCopied) {

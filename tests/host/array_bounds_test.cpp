@@ -1,17 +1,25 @@
-// The tool's sizing pass, block-wise with bit masks, against a byte-by-byte reading of the
-// same rules on generated text.
+// libvesk's sizing pass, block-wise with bit masks, against a byte-by-byte reading of the same
+// rules on generated text, and bounds that always leave room for every line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
 
-#include "array_sizing.h"
+#include "vesk/vesk.h"
 
-namespace vesk::tool {
+namespace vesk::test {
 namespace {
 
-ArrayBounds bounds_byte_by_byte(std::string_view bytes) {
+struct Expected {
+  std::uint64_t element_lines, slider_points, slider_segments, velocity_presets;
+};
+
+VeskArrayBounds bounds_of(std::string_view text) {
+  return vesk_measure_bounds(text.data(), text.size());
+}
+
+Expected bounds_byte_by_byte(std::string_view bytes) {
   std::uint64_t comma_lines = 0, bars = 0, most = 0, commas = 0;
   auto end_line = [&] {
     comma_lines += commas != 0;
@@ -29,8 +37,11 @@ ArrayBounds bounds_byte_by_byte(std::string_view bytes) {
 }
 
 void expect_same(std::string_view text) {
-  ArrayBounds fast = measure_array_bounds(text), plain = bounds_byte_by_byte(text);
-  EXPECT_EQ(fast.element_lines, plain.element_lines);
+  VeskArrayBounds fast = bounds_of(text);
+  Expected plain = bounds_byte_by_byte(text);
+  for (std::uint64_t lines :
+       {fast.breaks, fast.combo_colours, fast.timing_points, fast.hit_objects, fast.sliders})
+    EXPECT_EQ(lines, plain.element_lines);
   EXPECT_EQ(fast.slider_points, plain.slider_points);
   EXPECT_EQ(fast.slider_segments, plain.slider_segments);
   EXPECT_EQ(fast.velocity_presets, plain.velocity_presets);
@@ -62,17 +73,17 @@ TEST(ArraySizing, CountsWhatTheBoundsAreMadeOf) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
-    ArrayBounds bounds = measure_array_bounds(c.text);
-    EXPECT_EQ(bounds.element_lines, c.element_lines);
+    VeskArrayBounds bounds = bounds_of(c.text);
+    EXPECT_EQ(bounds.hit_objects, c.element_lines);
     EXPECT_EQ(bounds.slider_points, c.slider_points);
     EXPECT_EQ(bounds.slider_segments, c.slider_points + c.element_lines);
     EXPECT_EQ(bounds.velocity_presets, c.velocity_presets);
   }
   // A line that spans several 64-byte blocks keeps its commas together.
   std::string long_line = std::string(100, ',') + "\n" + std::string(70, 'x') + ",";
-  EXPECT_EQ(measure_array_bounds(long_line).element_lines, 2u);
-  EXPECT_EQ(measure_array_bounds(long_line).velocity_presets, 101u);
+  EXPECT_EQ(bounds_of(long_line).timing_points, 2u);
+  EXPECT_EQ(bounds_of(long_line).velocity_presets, 101u);
 }
 
 } // namespace
-} // namespace vesk::tool
+} // namespace vesk::test
