@@ -10,6 +10,7 @@
 
 #include "beatmap_parser.h"
 #include "console.h"
+#include "line_report.h"
 #include "progress_bar.h"
 #include "work_queue.h"
 
@@ -110,6 +111,11 @@ void check_one(const QueuedFile &file, Run &run, WorkerTotals &totals) {
         .invalid_values = static_cast<std::uint32_t>(record.invalid_value_count),
         .ignored_events = static_cast<std::uint32_t>(record.ignored_event_count),
     };
+    std::string lines;
+    if (run.options.rejected_lines && result.invalid_values != 0) {
+      lines = rejected_lines_text(run.engine, *beatmap, file.path);
+      result.rejected_lines = lines;
+    }
     add_file(file.path, result, totals);
     run.report(result);
   } catch (const InputError &error) {

@@ -192,6 +192,21 @@ TEST_F(VeskCheck, JsonLinesGiveOneObjectPerFile) {
   EXPECT_EQ(run_tool({"check", "--json", "--json-lines", missing}).status, exit_usage);
 }
 
+// Each rejected line as compilers print theirs; a clean file prints nothing, the name is escaped.
+TEST_F(VeskCheck, LinesOptionNamesEachRejectedLine) {
+  ScratchDirectory scratch;
+  std::string name = "bad\x1bname.qel";
+  write_text_file(scratch / name, "qel file format v14\n[HitObjects]\n256,192,1000,1,0\n"
+                                  "not,a,hit,object\n[Difficulty]\nHPDrainRate: x\n");
+  write_text_file(scratch / "clean.qel", beatmap_with_bad_lines(0));
+  ToolResult result = run_tool({"check", "--lines", scratch.path().string()});
+  EXPECT_EQ(result.status, exit_rejected) << result.err;
+  std::string shown = scratch.path().string() + "/bad\\ename.qel";
+  EXPECT_EQ(result.out,
+            shown + ":4: HitObjects: bad shape\n" + shown + ":6: Difficulty: bad value\n");
+  EXPECT_EQ(run_tool({"check", "--lines", "--json", scratch.path().string()}).status, exit_usage);
+}
+
 TEST_F(VeskCheck, HumanSummaryAndNoProgressBarWhenNotOnATerminal) {
   ToolResult result = run_tool({"check", fixture("rejections.qel").string()});
   EXPECT_EQ(result.status, exit_rejected);
