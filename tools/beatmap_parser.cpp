@@ -42,4 +42,12 @@ Beatmap parse_input(const VeskEngine &engine, const std::string &path, std::uint
   return take_result(status, beatmap, error.message, path);
 }
 
+Diagnostics find_rejected_lines(const VeskEngine &engine, const VeskBeatmap &beatmap) {
+  VeskDiagnostics *list = nullptr;
+  VeskError error;
+  if (vesk_diagnose(&engine, &beatmap, 0, &list, &error) != VESK_OK)
+    throw ParseError(error.message);
+  return Diagnostics(list);
+}
+
 } // namespace vesk::tool

@@ -30,8 +30,16 @@ struct BeatmapFree {
 };
 using Beatmap = std::unique_ptr<VeskBeatmap, BeatmapFree>;
 
+struct DiagnosticsFree {
+  void operator()(VeskDiagnostics *list) const { vesk_diagnostics_free(list); }
+};
+using Diagnostics = std::unique_ptr<VeskDiagnostics, DiagnosticsFree>;
+
 // The file at path, or standard input for "-". Throws InputError or ParseError. The result owns
 // its bytes (VeskBeatmap::input).
 Beatmap parse_input(const VeskEngine &engine, const std::string &path, std::uint64_t mask);
+
+// The lines of beatmap the engine rejected (ignored events left out). Throws ParseError.
+Diagnostics find_rejected_lines(const VeskEngine &engine, const VeskBeatmap &beatmap);
 
 } // namespace vesk::tool

@@ -10,7 +10,6 @@
 
 #include "beatmap_parser.h"
 #include "console.h"
-#include "line_report.h"
 #include "progress_bar.h"
 #include "work_queue.h"
 
@@ -111,11 +110,10 @@ void check_one(const QueuedFile &file, Run &run, WorkerTotals &totals) {
         .invalid_values = static_cast<std::uint32_t>(record.invalid_value_count),
         .ignored_events = static_cast<std::uint32_t>(record.ignored_event_count),
     };
-    std::string lines;
-    if (run.options.rejected_lines && result.invalid_values != 0) {
-      lines = rejected_lines_text(run.engine, *beatmap, file.path);
-      result.rejected_lines = lines;
-    }
+    Diagnostics rejected;
+    if (run.options.find_lines && record.invalid_value_count != 0)
+      rejected = find_rejected_lines(run.engine, *beatmap);
+    result.rejected_lines = rejected.get();
     add_file(file.path, result, totals);
     run.report(result);
   } catch (const InputError &error) {

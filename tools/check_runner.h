@@ -25,7 +25,7 @@ struct FileResult {
   std::uint64_t hit_objects = 0;
   std::uint64_t invalid_values = 0;
   std::uint64_t ignored_events = 0;
-  std::string_view rejected_lines = {}; // with CheckOptions::rejected_lines: line_report's text
+  const VeskDiagnostics *rejected_lines = nullptr; // with CheckOptions::find_lines, else none
 };
 
 struct CheckOptions {
@@ -34,7 +34,7 @@ struct CheckOptions {
   unsigned workers = 0; // 0: one per core, at most max_workers
   std::size_t top = 10; // files with rejections listed in the summary
   bool progress = false;
-  bool rejected_lines = false; // find the rejected lines of each file (--lines)
+  bool find_lines = false; // give on_file the rejected lines of each file that has some
   WalkOptions walk;
   // When set, called for every input as soon as it is done (in no fixed order), one call at a
   // time.

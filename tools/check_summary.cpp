@@ -6,6 +6,18 @@
 
 namespace vesk::tool {
 
+void print_rejected_lines(std::ostream &out, const FileResult &result) {
+  if (result.rejected_lines == nullptr)
+    return;
+  std::string path = to_terminal_text(result.path);
+  const VeskDiagnostics &list = *result.rejected_lines;
+  for (std::uint64_t i = 0; i < list.count; ++i) {
+    const VeskDiagnostic &d = list.items[i];
+    out << path << ':' << d.line << ": " << vesk_section_name(d.section) << ": "
+        << vesk_reason_name(d.reason) << '\n';
+  }
+}
+
 double megabytes_per_second(const CheckTotals &totals) {
   return totals.seconds > 0 ? double(totals.bytes) / 1e6 / totals.seconds : 0.0;
 }

@@ -52,7 +52,7 @@ struct CommandLine {
   bool compact = false;
   bool json_summary = false;
   bool json_lines = false;
-  bool rejected_lines = false;
+  bool lines = false;
   bool no_progress = false;
 };
 
@@ -128,9 +128,9 @@ void add_check(CLI::App &app, CommandLine &line) {
                  "print one JSON object per file, as it is done, instead of the summary")
       ->excludes(json);
   check
-      ->add_flag("--lines", line.rejected_lines,
-                 "print each rejected line as file:line: section: reason, instead of the summary")
-      ->excludes(json)
+      ->add_flag("--lines", line.lines,
+                 "print each rejected line as FILE:LINE: SECTION: REASON before the summary")
+      ->excludes("--json")
       ->excludes("--json-lines");
   check->add_flag("--no-progress", line.no_progress, "never draw the progress bar");
 }
@@ -180,11 +180,9 @@ int run_check_command(const VeskEngine &engine, CommandLine &line) {
       write_file_result(out, result);
       out.end_document();
     };
-  if (line.rejected_lines) {
-    line.check.rejected_lines = true;
-    line.check.on_file = [](const FileResult &result) {
-      std::fwrite(result.rejected_lines.data(), 1, result.rejected_lines.size(), stdout);
-    };
+  if (line.lines) {
+    line.check.find_lines = true;
+    line.check.on_file = [](const FileResult &result) { print_rejected_lines(std::cout, result); };
   }
   Console console;
   CheckTotals totals;
@@ -198,7 +196,7 @@ int run_check_command(const VeskEngine &engine, CommandLine &line) {
     JsonWriter out(stdout, 2);
     write_summary(out, totals);
     out.end_document();
-  } else if (!line.json_lines && !line.rejected_lines) {
+  } else if (!line.json_lines) {
     print_summary(std::cout, totals);
   }
   if (totals.internal_errors != 0)

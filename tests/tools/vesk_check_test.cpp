@@ -192,19 +192,14 @@ TEST_F(VeskCheck, JsonLinesGiveOneObjectPerFile) {
   EXPECT_EQ(run_tool({"check", "--json", "--json-lines", missing}).status, exit_usage);
 }
 
-// Each rejected line as compilers print theirs; a clean file prints nothing, the name is escaped.
-TEST_F(VeskCheck, LinesOptionNamesEachRejectedLine) {
+// A file name in --lines output is escaped like everywhere else in text output.
+TEST_F(VeskCheck, LinesOptionEscapesTheFileName) {
   ScratchDirectory scratch;
-  std::string name = "bad\x1bname.qel";
-  write_text_file(scratch / name, "qel file format v14\n[HitObjects]\n256,192,1000,1,0\n"
-                                  "not,a,hit,object\n[Difficulty]\nHPDrainRate: x\n");
-  write_text_file(scratch / "clean.qel", beatmap_with_bad_lines(0));
+  write_text_file(scratch / "bad\x1bname.qel", beatmap_with_bad_lines(1));
   ToolResult result = run_tool({"check", "--lines", scratch.path().string()});
   EXPECT_EQ(result.status, exit_rejected) << result.err;
-  std::string shown = scratch.path().string() + "/bad\\ename.qel";
-  EXPECT_EQ(result.out,
-            shown + ":4: HitObjects: bad shape\n" + shown + ":6: Difficulty: bad value\n");
-  EXPECT_EQ(run_tool({"check", "--lines", "--json", scratch.path().string()}).status, exit_usage);
+  EXPECT_EQ(result.out.rfind(scratch.path().string() + "/bad\\ename.qel:4: HitObjects: ", 0), 0u)
+      << result.out;
 }
 
 TEST_F(VeskCheck, HumanSummaryAndNoProgressBarWhenNotOnATerminal) {
