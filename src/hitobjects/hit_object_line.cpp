@@ -48,13 +48,6 @@ float truncate_toward_zero(float value) {
 
 // The four-field hit sample that starts at p and runs to the next ',' or the line end.
 bool read_hit_sample_field(const char *p, const char *line_end, const char *end, TextSpan &out) {
-  if constexpr (takes_fast_paths) {
-    if (line_end - p >= 8 && is_sample_shape8(load_word8(p, end)) &&
-        (line_end - p == 8 || p[8] == ',')) {
-      out = {p, 8};
-      return true;
-    }
-  }
   out = make_span(p, field_end(p, line_end, end));
   return is_valid_hit_sample(out, HitSampleMode::four_fields);
 }
@@ -165,7 +158,7 @@ bool read_hold_extras(const char *pos, const char *line_end, const char *end, do
   return *p == ':' && read_hit_sample_field(p + 1, line_end, end, out.hit_sample);
 }
 
-void store_hit_object(BeatmapRecord &record, HitObjectCounts &counts, HitObject draft,
+void store_hit_object(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft,
                       std::int32_t time_offset, bool &previous_was_spinner) {
   const double offset = static_cast<double>(time_offset);
   const std::uint64_t index = counts.hit_objects;
