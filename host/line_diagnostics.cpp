@@ -59,8 +59,11 @@ bool is_header(std::string_view line) {
 }
 
 std::uint32_t section_of(std::string_view header) {
+  if (header.size() < 2 || header.front() != '[' || header.back() != ']')
+    return unknown_section;
+  std::string_view name = header.substr(1, header.size() - 2);
   for (std::uint32_t section = 1; section <= 8; ++section)
-    if (header == "[" + std::string(vesk_section_name(section)) + "]")
+    if (name == vesk_section_name(section))
       return section;
   return unknown_section;
 }

@@ -60,7 +60,9 @@ struct HitObjectCounts {
 
 // What the hit-object fast path read from a line's five leading fields.
 struct FastHitObject {
-  HitObject draft;          // x, y, type, hit_sound and start_time (without time offset) set
+  // A fresh draft (fresh_hit_object) with x, y, type, hit_sound and start_time (without the time
+  // offset) set, and hit_sample when complete.
+  HitObject draft;
   const char *after_fields; // the byte after the hit-sound field: the line end or a ','
   bool complete;            // circle shortcut: hit_sample settled, no extras left to read
 };

@@ -215,6 +215,10 @@ LeadingFields read_fields(const char *line, std::uint32_t non_digits) {
 
 bool try_fast_hit_object(const char *line, std::size_t length, const char *end,
                          const HitObjectScanConstants &constants, FastHitObject &out) {
+  // The shape opens with a digit: any other first byte (comments, headers, blank and junk
+  // lines) declines before a block is loaded or a byte beyond it is looked at.
+  if (length == 0 || !is_digit(line[0]))
+    return false;
 #if VESK_HAS_AVX2
   __m256i window = load_block32(line, end);
   // Beyond the line every byte counts as a non-digit and never as a comma.

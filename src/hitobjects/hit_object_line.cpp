@@ -165,7 +165,7 @@ bool read_hold_extras(const char *pos, const char *line_end, const char *end, do
   return *p == ':' && read_hit_sample_field(p + 1, line_end, end, out.hit_sample);
 }
 
-void store_hit_object(BeatmapRecord &record, HitObjectCounts &counts, HitObject draft,
+void store_hit_object(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft,
                       std::int32_t time_offset, bool &previous_was_spinner) {
   const double offset = static_cast<double>(time_offset);
   const std::uint64_t index = counts.hit_objects;

@@ -56,9 +56,9 @@ bool read_spinner_extras(const char *pos, const char *line_end, const char *end,
 bool read_hold_extras(const char *pos, const char *line_end, const char *end, double start_time,
                       TimedExtras &out);
 
-// Completes the draft (times, combo, spinner position) and appends it. The caller has checked
-// that hit_objects has room.
-void store_hit_object(BeatmapRecord &record, HitObjectCounts &counts, HitObject draft,
+// Completes the draft in place (times, combo, spinner position) and appends it. The caller has
+// checked that hit_objects has room.
+void store_hit_object(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft,
                       std::int32_t time_offset, bool &previous_was_spinner);
 
 } // namespace VESK_IMPLEMENTATION

@@ -31,7 +31,7 @@ const char *finish_section(BeatmapRecord &record, const SectionTallies &tallies,
 }
 
 // Whether the fast path took the line; if so the line has been read to its end (stored or
-// rejected).
+// rejected). The fast path's draft is completed in place and written once, into the array.
 bool take_fast_line(BeatmapRecord &record, HitObjectCounts &counts, const Line &line,
                     const char *end, const HitObjectScanConstants &constants,
                     std::int32_t time_offset, bool &previous_was_spinner, SectionTallies &tallies) {
@@ -39,14 +39,7 @@ bool take_fast_line(BeatmapRecord &record, HitObjectCounts &counts, const Line &
   if (!try_fast_hit_object(line.start, line.length, end, constants, fast))
     return false;
   ++tallies.fast_path;
-  HitObject draft = fresh_hit_object();
-  draft.x = fast.draft.x;
-  draft.y = fast.draft.y;
-  draft.type = fast.draft.type;
-  draft.hit_sound = fast.draft.hit_sound;
-  draft.start_time = fast.draft.start_time;
-  if (fast.complete)
-    draft.hit_sample = fast.draft.hit_sample;
+  HitObject &draft = fast.draft;
   const char *line_end = line.start + line.length;
   if (counts.hit_objects >= record.hit_objects.count ||
       (!fast.complete &&
@@ -66,12 +59,15 @@ const char *parse_hit_objects_section(BeatmapRecord &record, HitObjectCounts &co
   bool previous_was_spinner = last_stored_was_spinner(record, counts);
   SectionTallies tallies;
   for (const char *pos = begin; pos < end;) {
+    // A line terminator here ends an empty line: one byte test each, and no line is empty below.
+    if (*pos == '\r' || *pos == '\n') {
+      ++pos;
+      continue;
+    }
     const Line line = next_line(pos, end);
     pos = line.next;
     if (take_fast_line(record, counts, line, end, constants, time_offset, previous_was_spinner,
                        tallies))
-      continue;
-    if (line.length == 0)
       continue;
     if (line.start[0] == '[' && is_header_line(line.start, line.length))
       return finish_section(record, tallies, line.start);

@@ -71,7 +71,9 @@ inline const char *find_line_end_window64(const char *pos, const char *end) {
   return line_end_from_window(pos, end, load_window64(pos, end));
 }
 
-inline WindowLine load_window_line(const char *pos, const char *end) {
+// Forced inline: called out of line, the 40-byte result goes through memory, which costs the
+// timing-point loop more than the fast path saves on a short line.
+[[gnu::always_inline]] inline WindowLine load_window_line(const char *pos, const char *end) {
   WindowBlocks window = load_window64(pos, end);
   Line line = line_ending_at(pos, line_end_from_window(pos, end, window), end);
   std::uint64_t inside = low_bits(line.length);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/counters.h"
+#include "number/digit_words.h"
 #include "number/int_fields.h"
 #include "number/real_fields.h"
 #include "sections/line_window.h"
@@ -92,6 +93,16 @@ bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const Timi
   return true;
 }
 
+// The general reader's verdict on a content line, stored when accepted; commas is the line's
+// comma mask, or nullptr to search.
+bool read_timing_point(BeatmapRecord &record, std::uint64_t &count, const Line &line,
+                       const std::uint64_t *commas, std::int32_t time_offset) {
+  TimingPoint point;
+  return parse_timing_point_line(line.start, line.start + line.length, commas, time_offset,
+                                 point) &&
+         append_timing_point(record, count, point);
+}
+
 } // namespace
 
 bool parse_timing_point_line(const char *line, const char *line_end, const std::uint64_t *commas,
@@ -131,32 +142,30 @@ const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &ti
       ++pos;
       continue;
     }
-    WindowLine current{};
 #if VESK_HAS_AVX2
-    current = load_window_line(pos, end);
-    TimingPoint fast_point;
-    if (try_fast_timing_point(pos, current.line.length, current.commas, current.non_digits,
-                              time_offset, end, fast_point)) {
-      rejected += !append_timing_point(record, timing_point_count, fast_point);
-      pos = current.line.next;
+    // Only a line that opens with a digit (its time) can take the fast path, and such a line is
+    // neither a header nor blank nor a comment; the other lines skip the window.
+    if (is_digit(*pos)) {
+      const WindowLine current = load_window_line(pos, end);
+      const Line &line = current.line;
+      TimingPoint fast_point;
+      if (try_fast_timing_point(pos, line.length, current.commas, current.non_digits, time_offset,
+                                end, fast_point))
+        rejected += !append_timing_point(record, timing_point_count, fast_point);
+      else
+        rejected += !read_timing_point(record, timing_point_count, line,
+                                       line.length <= 64 ? &current.commas : nullptr, time_offset);
+      pos = line.next;
       continue;
     }
-#else
-    current.line = next_line(pos, end);
 #endif
-    const Line &line = current.line;
+    const Line line = next_line(pos, end);
     if (*pos == '[' && is_header_line(line.start, line.length)) {
       add_to_counter(record.invalid_value_count, rejected);
       return pos;
     }
-    if (!is_blank_or_comment(line.start, line.length)) {
-      const std::uint64_t *commas =
-          takes_fast_paths && line.length <= 64 ? &current.commas : nullptr;
-      TimingPoint point;
-      rejected += !(parse_timing_point_line(line.start, line.start + line.length, commas,
-                                            time_offset, point) &&
-                    append_timing_point(record, timing_point_count, point));
-    }
+    if (!is_blank_or_comment(line.start, line.length))
+      rejected += !read_timing_point(record, timing_point_count, line, nullptr, time_offset);
     pos = line.next;
   }
   add_to_counter(record.invalid_value_count, rejected);

@@ -41,19 +41,28 @@ inline __m128i load_block16(const char *p, const char *end) {
 
 #endif
 
-// 8 bytes from p, little-endian; the bytes at or beyond end read as 0.
+// 8 bytes from p, little-endian; the bytes at or beyond end read as 0. A copy of constant
+// size is one load; only the last 7 bytes of the buffer take the variable-size copy.
 inline std::uint64_t load_word8(const char *p, const char *end) {
   std::uint64_t word = 0;
   std::size_t n = bytes_left(p, end);
-  std::memcpy(&word, p, n >= 8 ? 8 : n);
+  if (n >= 8) {
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+  std::memcpy(&word, p, n);
   return word;
 }
 
-// 4 bytes from p, little-endian; the bytes at or beyond end read as 0.
+// 4 bytes from p, little-endian; the bytes at or beyond end read as 0 (one load, as above).
 inline std::uint32_t load_word4(const char *p, const char *end) {
   std::uint32_t word = 0;
   std::size_t n = bytes_left(p, end);
-  std::memcpy(&word, p, n >= 4 ? 4 : n);
+  if (n >= 4) {
+    std::memcpy(&word, p, 4);
+    return word;
+  }
+  std::memcpy(&word, p, n);
   return word;
 }
 
