@@ -58,6 +58,8 @@ bool is_header(std::string_view line) {
   return last != std::string_view::npos && last >= 1 && line[last] == ']';
 }
 
+// Compares the parts instead of building "[" + name + "]": GCC 12 at -O3 reports a false
+// -Wrestrict on that concatenation.
 std::uint32_t section_of(std::string_view header) {
   if (header.size() < 2 || header.front() != '[' || header.back() != ']')
     return unknown_section;

@@ -48,13 +48,6 @@ float truncate_toward_zero(float value) {
 
 // The four-field hit sample that starts at p and runs to the next ',' or the line end.
 bool read_hit_sample_field(const char *p, const char *line_end, const char *end, TextSpan &out) {
-  if constexpr (takes_fast_paths) {
-    if (line_end - p >= 8 && is_sample_shape8(load_word8(p, end)) &&
-        (line_end - p == 8 || p[8] == ',')) {
-      out = {p, 8};
-      return true;
-    }
-  }
   out = make_span(p, field_end(p, line_end, end));
   return is_valid_hit_sample(out, HitSampleMode::four_fields);
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "number/digit_words.h"
-#include "text/block_load.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
@@ -16,8 +15,9 @@ struct DigitRun {
   bool overflowed;
 };
 
-// Byte by byte: value = value * 10 + digit, checked before each step.
-inline DigitRun read_digit_run_plain(const char *p, const char *end) {
+// Byte by byte: value = value * 10 + digit, checked before each step. (A word-at-a-time
+// reading of short runs was measured: it saved no time and cost instructions.)
+inline DigitRun read_digit_run(const char *p, const char *end) {
   constexpr std::uint64_t last_safe = 1844674407370955161; // (2^64 - 1) / 10
   DigitRun run{p, 0, false};
   for (; run.end < end && is_digit(*run.end); ++run.end) {
@@ -28,20 +28,6 @@ inline DigitRun read_digit_run_plain(const char *p, const char *end) {
       run.magnitude = run.magnitude * 10 + digit;
   }
   return run;
-}
-
-// Runs of up to 7 digits (every value an integer field accepts but the longest) are combined
-// from one word; longer runs, and runs within 8 bytes of the end, go to the plain reader.
-inline DigitRun read_digit_run(const char *p, const char *end) {
-  if (takes_fast_paths && bytes_left(p, end) >= 8) {
-    std::uint64_t word = load_word8(p, end);
-    unsigned count = leading_digit_count(word);
-    if (count == 0)
-      return {p, 0, false};
-    if (count < 8)
-      return {p + count, combine_digits(word, count), false};
-  }
-  return read_digit_run_plain(p, end);
 }
 
 // The run as a signed 64-bit value: saturates at both ends instead of wrapping.

@@ -6,9 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "implementation.h"
+
+namespace vesk {
+
+// Test names and messages show the implementation's name, not its address.
+inline void PrintTo(const Implementation *implementation, std::ostream *out) {
+  *out << implementation->name;
+}
+
+} // namespace vesk
 
 namespace vesk::test {
 

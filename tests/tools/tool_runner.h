@@ -19,10 +19,14 @@
 
 extern char **environ;
 
-// Without the tool (VESK_BUILD_TOOLS=OFF) the tests still build, and skip.
+// Without the tool (VESK_BUILD_TOOLS=OFF, or an architecture without the AVX2 engine) the tests
+// still build, and skip.
 #ifndef VESK_TOOL_PATH
 #define VESK_TOOL_PATH ""
 #define VESK_TOOL_FIXTURES ""
+#define VESK_ENGINE_LIBRARY_PATH ""
+#define VESK_LYING_ENGINE_PATH ""
+#define VESK_PROJECT_VERSION ""
 #endif
 
 namespace vesk::test {
