@@ -52,19 +52,16 @@ struct Implementation {
   bool (*parse_sample_set)(TextSpan value, std::uint32_t &out);
 
   // Sections.
-  const char *(*read_general_section)(const char *begin, const char *end, BeatmapRecord &record);
-  const char *(*read_editor_section)(const char *begin, const char *end,
-                                     const EditorContext &context);
-  const char *(*read_metadata_section)(const char *begin, const char *end, BeatmapRecord &record);
-  const char *(*read_difficulty_section)(const char *begin, const char *end,
-                                         const DifficultyContext &context);
-  const char *(*parse_events_section)(BeatmapRecord &record, std::uint64_t &break_count,
-                                      const char *begin, const char *end, std::int32_t time_offset);
+  // Each reader takes a section's body and its context (implementation_types.h).
+  const char *(*read_general_section)(SectionInput input, BeatmapRecord &record);
+  const char *(*read_editor_section)(SectionInput input, const EditorContext &context);
+  const char *(*read_metadata_section)(SectionInput input, BeatmapRecord &record);
+  const char *(*read_difficulty_section)(SectionInput input, const DifficultyContext &context);
+  const char *(*read_events_section)(SectionInput input, const EventsContext &context);
   const char *(*parse_timing_points_section)(BeatmapRecord &record,
                                              std::uint64_t &timing_point_count, const char *begin,
                                              const char *end, std::int32_t time_offset);
-  const char *(*parse_colours_section)(const char *begin, const char *end, BeatmapRecord &record,
-                                       std::uint64_t &colour_count);
+  const char *(*read_colours_section)(SectionInput input, const ColoursContext &context);
   bool (*parse_timing_point_line)(const char *line, const char *line_end,
                                   const std::uint64_t *commas, std::int32_t time_offset,
                                   TimingPoint &point);

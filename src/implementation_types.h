@@ -33,6 +33,14 @@ struct WindowLine {
   std::uint64_t non_digits; // likewise
 };
 
+// The body of one section: from the byte after its header line to the end of the host's buffer.
+// Every section reader takes one, with its context, and returns the next header line's start,
+// or end.
+struct SectionInput {
+  const char *begin;
+  const char *end;
+};
+
 // An ApproachRate accepted by [Difficulty], applied when the parse ends.
 struct PendingApproachRate {
   double value;
@@ -48,6 +56,17 @@ struct EditorContext {
 struct DifficultyContext {
   PendingApproachRate &pending_approach_rate;
   BeatmapRecord &record;
+};
+
+struct EventsContext {
+  BeatmapRecord &record;
+  std::uint64_t &break_count;
+  std::int32_t time_offset;
+};
+
+struct ColoursContext {
+  BeatmapRecord &record;
+  std::uint64_t &colour_count;
 };
 
 // Next free index of hit_objects, sliders, slider_segments and slider_points.

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-build=build-instructions
+build="build-instructions"
 engines=()
 while read -r engine _; do
   engines+=("vesk_engine_$engine")

@@ -1,6 +1,5 @@
 #include "engine/driver.h"
 
-#include "engine/driver_state.h"
 #include "engine/preamble.h"
 #include "hitobjects/hit_objects.h"
 #include "sections/colours.h"
@@ -9,6 +8,7 @@
 #include "sections/events.h"
 #include "sections/general_section.h"
 #include "sections/metadata_section.h"
+#include "sections/section_context.h"
 #include "sections/timing_points.h"
 #include "text/keyword_tables.h"
 #include "text/line_scanner.h"
@@ -17,15 +17,6 @@ namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
 namespace {
-
-// Every header that section_table does not know.
-constexpr std::uint32_t unknown_section = 9;
-// Bits 1 to 8 of the mask: the sections that have a reader.
-constexpr std::uint64_t known_section_bits = 0x1FE;
-constexpr std::uint64_t editor_bit = std::uint64_t{1} << 2;
-// Files older than this format version have their times shifted by old_file_time_offset.
-constexpr std::int32_t first_unshifted_version = 5;
-constexpr std::int32_t old_file_time_offset = 24;
 
 constexpr double default_velocity_presets[] = {0.75, 1.0, 1.5};
 constexpr std::uint64_t default_velocity_preset_count = 3;
@@ -46,39 +37,38 @@ struct DriverState {
 // The whole header line, brackets and trailing blanks included, is the key.
 std::uint32_t section_id(const Line &header) {
   const auto *entry = find_keyword(section_table, header.start, header.length);
-  return entry != nullptr ? entry->value : unknown_section;
+  return entry != nullptr ? entry->value : id_value(SectionId::unknown);
 }
 
-// Reads the section whose body starts at begin; returns the next header line's start, or end.
-const char *read_section(std::uint32_t id, const char *begin, const char *end,
-                         BeatmapRecord &record, DriverState &state) {
-  switch (id) {
-  case 1:
-    return read_general_section(begin, end, record);
-  case 2:
-    return read_editor_section(
-        begin, end,
-        EditorContext{state.velocity_presets_seen, record, state.velocity_preset_count});
-  case 3:
-    return read_metadata_section(begin, end, record);
-  case 4:
-    return read_difficulty_section(begin, end,
-                                   DifficultyContext{state.pending_approach_rate, record});
-  case 5:
-    return parse_events_section(record, state.break_count, begin, end, state.time_offset);
-  case 6:
-    return parse_timing_points_section(record, state.timing_point_count, begin, end,
+// Reads the section whose body is input; returns the next header line's start, or the end.
+const char *read_section(std::uint32_t id, SectionInput input, BeatmapRecord &record,
+                         DriverState &state) {
+  switch (static_cast<SectionId>(id)) {
+  case SectionId::general:
+    return read_general_section(input, record);
+  case SectionId::editor:
+    return read_editor_section(input,
+                               {state.velocity_presets_seen, record, state.velocity_preset_count});
+  case SectionId::metadata:
+    return read_metadata_section(input, record);
+  case SectionId::difficulty:
+    return read_difficulty_section(input, {state.pending_approach_rate, record});
+  case SectionId::events:
+    return read_events_section(input, {record, state.break_count, state.time_offset});
+  case SectionId::timing_points:
+    return parse_timing_points_section(record, state.timing_point_count, input.begin, input.end,
                                        state.time_offset);
-  case 7:
-    return parse_colours_section(begin, end, record, state.colour_count);
-  case 8: {
+  case SectionId::colours:
+    return read_colours_section(input, {record, state.colour_count});
+  case SectionId::hit_objects: {
     const HitObjectScanConstants constants = make_hit_object_scan_constants();
-    return parse_hit_objects_section(record, state.hit_object_counts, begin, end, constants,
-                                     state.time_offset);
+    return parse_hit_objects_section(record, state.hit_object_counts, input.begin, input.end,
+                                     constants, state.time_offset);
   }
-  default:
-    return skip_to_next_header(begin, end);
+  case SectionId::unknown:
+    break;
   }
+  return skip_to_next_header(input.begin, input.end);
 }
 
 // Walks the sections from the first header line at pos; stops early at the first header that
@@ -90,7 +80,7 @@ void read_sections(const char *pos, const char *end, BeatmapRecord &record, std:
     std::uint32_t id = section_id(header);
     if ((mask >> id) & 1) {
       state.remaining_sections &= ~(std::uint32_t{1} << id);
-      pos = read_section(id, header.next, end, record, state);
+      pos = read_section(id, {header.next, end}, record, state);
     } else if (state.remaining_sections == 0) {
       return;
     } else {
@@ -112,7 +102,7 @@ void clamp_circle_size(BeatmapRecord &record) {
 // The defaults need room for all three values; a smaller array is left untouched.
 std::uint64_t finish_velocity_presets(BeatmapRecord &record, std::uint64_t mask,
                                       const DriverState &state) {
-  if ((mask & editor_bit) == 0 || state.velocity_presets_seen ||
+  if ((mask & section_bit(SectionId::editor)) == 0 || state.velocity_presets_seen ||
       record.velocity_presets.count < default_velocity_preset_count)
     return state.velocity_preset_count;
   double *presets = static_cast<double *>(record.velocity_presets.data);
@@ -151,7 +141,7 @@ void parse_beatmap(const char *data, std::uint64_t len, BeatmapRecord *record_po
     start = data + 3;
 
   const char *pos = read_preamble(start, end, record);
-  state.time_offset = record.format_version < first_unshifted_version ? old_file_time_offset : 0;
+  state.time_offset = time_offset_for_version(record.format_version);
   state.remaining_sections = static_cast<std::uint32_t>(mask & known_section_bits);
   read_sections(pos, end, record, mask, state);
 

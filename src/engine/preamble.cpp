@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "number/digit_rule.h"
 #include "text/block_load.h"
 #include "text/line_scanner.h"
 
@@ -44,41 +45,13 @@ const char *find_version_literal(const char *p, const char *line_end) {
   return nullptr;
 }
 
-// Decimal digits into 64 bits, sticking at the largest value once it would overflow.
-// Returns the byte after the last digit.
-const char *read_saturating_digits(const char *p, const char *line_end, std::uint64_t &value) {
-  constexpr std::uint64_t max = UINT64_MAX;
-  std::uint64_t accumulator = 0;
-  for (; p < line_end && *p >= '0' && *p <= '9'; ++p) {
-    unsigned digit = static_cast<unsigned>(*p - '0');
-    if (accumulator > max / 10 || (accumulator == max / 10 && digit > max % 10)) {
-      accumulator = max;
-      while (p < line_end && *p >= '0' && *p <= '9')
-        ++p;
-      break;
-    }
-    accumulator = accumulator * 10 + digit;
-  }
-  value = accumulator;
-  return p;
-}
-
-// The magnitude with its sign, saturated to 64 bits and then clamped to 32 bits.
-std::int32_t clamp_version(std::uint64_t magnitude, bool negative) {
-  std::int64_t wide;
-  if (negative)
-    wide = magnitude > static_cast<std::uint64_t>(INT64_MAX)
-               ? INT64_MIN
-               : -static_cast<std::int64_t>(magnitude);
-  else
-    wide = magnitude >= static_cast<std::uint64_t>(INT64_MAX)
-               ? INT64_MAX
-               : static_cast<std::int64_t>(magnitude);
-  if (wide < INT32_MIN)
+// The number saturated to 64 bits and then clamped to 32 bits.
+std::int32_t clamp_version(std::int64_t value) {
+  if (value < INT32_MIN)
     return INT32_MIN;
-  if (wide > INT32_MAX)
+  if (value > INT32_MAX)
     return INT32_MAX;
-  return static_cast<std::int32_t>(wide);
+  return static_cast<std::int32_t>(value);
 }
 
 } // namespace
@@ -89,17 +62,9 @@ void read_format_version(BeatmapRecord &record, const char *line, std::size_t le
   if (literal == nullptr)
     return;
   // Only the first occurrence counts, whether or not a number follows it.
-  const char *p = literal + version_literal_length;
-  bool negative = false;
-  if (p < line_end && (*p == '-' || *p == '+')) {
-    negative = *p == '-';
-    ++p;
-  }
-  std::uint64_t magnitude = 0;
-  const char *digits_end = read_saturating_digits(p, line_end, magnitude);
-  if (digits_end == p)
-    return;
-  record.format_version = clamp_version(magnitude, negative);
+  SignedRun number = read_signed_run(literal + version_literal_length, line_end);
+  if (number.present)
+    record.format_version = clamp_version(number.value);
 }
 
 const char *read_preamble(const char *start, const char *end, BeatmapRecord &record) {

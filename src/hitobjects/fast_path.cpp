@@ -9,7 +9,7 @@
 #include <immintrin.h>
 
 #include "hitobjects/pattern_table.h"
-#include "hitobjects/window_masks.h"
+#include "text/block_masks.h"
 #endif
 
 namespace vesk {
@@ -22,15 +22,12 @@ namespace {
 #if VESK_HAS_AVX2
 unsigned trailing_zeros(std::uint32_t x) { return _tzcnt_u32(x); }
 std::uint32_t clear_lowest_bit(std::uint32_t x) { return _blsr_u32(x); }
-std::uint32_t low_bits32(unsigned n) { return _bzhi_u32(~0u, n); }
 #else
 // As tzcnt: 32 for 0.
 unsigned trailing_zeros(std::uint32_t x) {
   return x == 0 ? 32u : static_cast<unsigned>(__builtin_ctz(x));
 }
 std::uint32_t clear_lowest_bit(std::uint32_t x) { return x & (x - 1); }
-// As bzhi: all 32 bits from n = 32 on.
-std::uint32_t low_bits32(unsigned n) { return n >= 32 ? ~0u : (1u << n) - 1; }
 #endif
 
 // '256,192,12345,1,0' and '256,192,123456,1,0', the shapes of most lines in a typical file:
@@ -68,7 +65,7 @@ bool classify_general(std::uint32_t all_non_digits, std::uint32_t commas, Shape 
   if (out_of_bounds != 0 || sound_length - 1 > 1)
     return false;
   // The four separators must be commas: N and M agree on bytes 0 to p3.
-  if (((all_non_digits ^ commas) & low_bits32(static_cast<unsigned>(p3) + 1)) != 0)
+  if (((all_non_digits ^ commas) & static_cast<std::uint32_t>(low_bits(p3 + 1))) != 0)
     return false;
   // The top lane of d * (60, 27, 2, 1) is 60 p0 + 27 p1 + 2 p2 + p3; twice that plus the hit
   // sound's length is the mixed-radix index plus 317.
@@ -178,7 +175,7 @@ struct LineMasks {
 
 LineMasks scan_line_masks(const char *line, std::size_t length) {
   unsigned n = length < 32 ? static_cast<unsigned>(length) : 32u;
-  LineMasks masks{~low_bits32(n), 0};
+  LineMasks masks{~static_cast<std::uint32_t>(low_bits(n)), 0};
   for (unsigned i = 0; i < n; ++i) {
     masks.non_digits |= static_cast<std::uint32_t>(!is_digit(line[i])) << i;
     masks.commas |= static_cast<std::uint32_t>(line[i] == ',') << i;
@@ -222,9 +219,9 @@ bool try_fast_hit_object(const char *line, std::size_t length, const char *end,
 #if VESK_HAS_AVX2
   __m256i window = load_block32(line, end);
   // Beyond the line every byte counts as a non-digit and never as a comma.
-  std::uint32_t in_line = in_line_bits(length);
+  std::uint32_t in_line = static_cast<std::uint32_t>(low_bits(length));
   std::uint32_t non_digits = non_digit_mask(window) | ~in_line;
-  std::uint32_t commas = byte_mask(window, constants.comma_bytes) & in_line;
+  std::uint32_t commas = match_mask(window, ',') & in_line;
   Shape shape;
   if (!classify_line(non_digits, commas, length, shape))
     return false;

@@ -6,7 +6,8 @@
 
 #include <cstddef>
 
-#include "engine/driver_state.h"
+#include "hitobjects/scan_constants.h"
+#include "implementation_types.h"
 #include "vesk/engine.h"
 
 namespace vesk {

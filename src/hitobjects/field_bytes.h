@@ -6,12 +6,12 @@
 
 #include "text/block_load.h"
 #include "text/byte_search.h"
+#include "text/char_class.h"
+#include "text/text_span.h"
 #include "vesk/engine.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
-
-inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // 8 bytes from p in which every byte at or beyond line_end reads as 0, so that nothing after
 // the line can decide a test. end (the end of the host's buffer) bounds the load itself.
@@ -24,11 +24,6 @@ inline std::uint64_t load_line_word8(const char *p, const char *line_end, const 
 // The end of the comma-separated field that starts at p: the next ',' or line_end.
 inline const char *field_end(const char *p, const char *line_end, const char *end) {
   return find_byte_in_line(p, line_end, end, ',');
-}
-
-inline TextSpan make_span(const char *start, const char *stop) {
-  std::uint64_t length = static_cast<std::uint64_t>(stop - start);
-  return {length == 0 ? nullptr : start, length};
 }
 
 } // namespace VESK_IMPLEMENTATION

@@ -1,14 +1,13 @@
 #include "hitobjects/hit_object_line.h"
 
-#include <cmath>
-
-#include "engine/counters.h"
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_samples.h"
 #include "hitobjects/slider_paths.h"
 #include "number/digit_words.h"
 #include "number/int_fields.h"
 #include "number/real_fields.h"
+#include "record/counters.h"
+#include "record/host_arrays.h"
 #include "text/line_scanner.h"
 
 namespace vesk {
@@ -16,17 +15,6 @@ namespace VESK_IMPLEMENTATION {
 namespace {
 
 constexpr float coordinate_bound = 131072.0f;
-constexpr double time_bound = 2147483647.0;
-
-// A time field: white space, a finite number of magnitude at most 2^31 - 1, white space.
-// Returns the position after it, or nullptr.
-const char *scan_time(const char *p, const char *line_end, double &out) {
-  p = skip_white_space(p, line_end);
-  const char *after = scan_double(p, line_end, out);
-  if (after == p || !(std::fabs(out) <= time_bound))
-    return nullptr;
-  return skip_white_space(after, line_end);
-}
 
 // One coordinate followed by ','; returns the position of that comma, or nullptr.
 const char *scan_coordinate(const char *p, const char *line_end, float &out) {
@@ -48,13 +36,13 @@ float truncate_toward_zero(float value) {
 
 // The four-field hit sample that starts at p and runs to the next ',' or the line end.
 bool read_hit_sample_field(const char *p, const char *line_end, const char *end, TextSpan &out) {
-  out = make_span(p, field_end(p, line_end, end));
+  out = make_field_span(p, field_end(p, line_end, end));
   return is_valid_hit_sample(out, HitSampleMode::four_fields);
 }
 
-// A hold note's end time of 1 to 8 plain digits ended by the line end, ':' or ','. Returns the
-// position after the digits, or nullptr when the time has another form.
-[[maybe_unused]] const char *read_plain_end_time(const char *p, const char *line_end,
+// The fast path of a hold note's end time: 1 to 8 bare digits ended by the line end, ':' or ','.
+// Returns the position after the digits, or nullptr (declined) when the time has another form.
+[[maybe_unused]] const char *read_short_end_time(const char *p, const char *line_end,
                                                  const char *end, double &out) {
   std::uint64_t word = load_line_word8(p, line_end, end);
   unsigned digits = leading_digit_count(word);
@@ -76,8 +64,9 @@ bool parse_hit_object_line(BeatmapRecord &record, HitObjectCounts &counts, const
   const char *p = scan_coordinate(line, line_end, draft.x);
   if (p == nullptr || (p = scan_coordinate(p + 1, line_end, draft.y)) == nullptr)
     return false;
-  p = scan_time(p + 1, line_end, draft.start_time);
-  if (p == nullptr || p == line_end || *p != ',')
+  const char *time = p + 1;
+  p = scan_time(time, line_end, draft.start_time);
+  if (p == time || p == line_end || *p != ',')
     return false;
   p = scan_integer(p + 1, line_end, draft.type);
   if (p == nullptr || p == line_end || *p != ',')
@@ -130,7 +119,7 @@ bool read_spinner_extras(const char *pos, const char *line_end, const char *end,
   if (pos == line_end)
     return false;
   const char *p = scan_time(pos + 1, line_end, out.end_time);
-  if (p == nullptr)
+  if (p == pos + 1)
     return false;
   if (p == line_end) {
     out.hit_sample = {nullptr, 0};
@@ -150,9 +139,12 @@ bool read_hold_extras(const char *pos, const char *line_end, const char *end, do
     return false;
   const char *p = nullptr;
   if constexpr (takes_fast_paths)
-    p = read_plain_end_time(pos + 1, line_end, end, out.end_time);
-  if (p == nullptr && (p = scan_time(pos + 1, line_end, out.end_time)) == nullptr)
-    return false;
+    p = read_short_end_time(pos + 1, line_end, end, out.end_time);
+  if (p == nullptr) {
+    p = scan_time(pos + 1, line_end, out.end_time);
+    if (p == pos + 1)
+      return false;
+  }
   if (p == line_end || *p == ',')
     return true;
   return *p == ':' && read_hit_sample_field(p + 1, line_end, end, out.hit_sample);
@@ -188,8 +180,7 @@ void store_hit_object(BeatmapRecord &record, HitObjectCounts &counts, HitObject 
   }
   if (draft.hit_sample.length == 0)
     draft.hit_sample.data = nullptr;
-  static_cast<HitObject *>(record.hit_objects.data)[index] = draft;
-  counts.hit_objects = index + 1;
+  append_to_array(record.hit_objects, counts.hit_objects, draft);
   previous_was_spinner = kind == HitObjectKind::spinner;
 }
 

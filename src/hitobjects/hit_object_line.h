@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/driver_state.h"
+#include "hitobjects/scan_constants.h"
+#include "implementation_types.h"
 #include "vesk/engine.h"
 
 namespace vesk {

@@ -1,8 +1,8 @@
 #include "hitobjects/hit_objects.h"
 
-#include "engine/counters.h"
 #include "hitobjects/fast_path.h"
 #include "hitobjects/hit_object_line.h"
+#include "record/counters.h"
 #include "text/line_scanner.h"
 
 namespace vesk {

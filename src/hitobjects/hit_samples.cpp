@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hitobjects/field_bytes.h"
+#include "number/digit_rule.h"
 #include "text/line_scanner.h"
 
 namespace vesk {
@@ -12,9 +13,7 @@ namespace {
 
 constexpr std::uint64_t int32_limit = 2147483647;
 
-bool is_digit_colon_digit(const char *p) {
-  return is_ascii_digit(p[0]) && p[1] == ':' && is_ascii_digit(p[2]);
-}
+bool is_digit_colon_digit(const char *p) { return is_digit(p[0]) && p[1] == ':' && is_digit(p[2]); }
 
 // The field-by-field reading: up to limit colon-separated integers, each within the symmetric
 // 32-bit range, a lone field refused.
@@ -23,16 +22,12 @@ bool read_sample_fields(const char *p, const char *end, unsigned limit) {
     p = skip_white_space(p, end);
     if (p < end && (*p == '+' || *p == '-'))
       ++p;
-    if (p == end || !is_ascii_digit(*p))
+    if (p == end || !is_digit(*p))
       return false;
-    // The magnitude stops growing once it is out of range; the run is still consumed.
-    std::uint64_t magnitude = 0;
-    for (; p < end && is_ascii_digit(*p); ++p)
-      if (magnitude <= int32_limit)
-        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
-    if (magnitude > int32_limit)
+    DigitRun run = read_digit_run(p, end);
+    if (run.overflowed || run.magnitude > int32_limit)
       return false;
-    p = skip_white_space(p, end);
+    p = skip_white_space(run.end, end);
     if (p == end)
       return fields >= 1;
     if (*p != ':')
@@ -81,7 +76,7 @@ bool is_valid_edge_sets(TextSpan span, std::int32_t slides) {
       bar = p + 3;
     } else {
       bar = find_byte(p, end, '|');
-      if (!is_valid_hit_sample(make_span(p, bar), HitSampleMode::four_fields))
+      if (!is_valid_hit_sample(make_field_span(p, bar), HitSampleMode::four_fields))
         return false;
       if (bar == end)
         return true;

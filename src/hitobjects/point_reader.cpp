@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "hitobjects/point_shuffle_table.h"
-#include "hitobjects/window_masks.h"
 #include "text/block_load.h"
+#include "text/block_masks.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
@@ -77,12 +77,12 @@ VectorPoints read_points_vector(const char *bar, const char *line_end, const cha
     return result;
   __m256i window = load_block32(bar, end);
   std::uint32_t in_line =
-      in_line_bits(line_end > bar ? static_cast<std::size_t>(line_end - bar) : 0);
+      static_cast<std::uint32_t>(low_bits(line_end > bar ? bytes_left(bar, line_end) : 0));
   ItemMasks m;
   m.non_digits = non_digit_mask(window) | ~in_line;
-  m.colons = byte_mask(window, constants.colon_bytes) & in_line;
-  m.bars = byte_mask(window, constants.bar_bytes) & in_line;
-  m.stops = (m.bars | byte_mask(window, constants.comma_bytes)) & in_line;
+  m.colons = match_mask(window, ':') & in_line;
+  m.bars = match_mask(window, '|') & in_line;
+  m.stops = (m.bars | match_mask(window, ',')) & in_line;
   if (!bit(m.bars, 0))
     return result;
 

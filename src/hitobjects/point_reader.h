@@ -2,7 +2,8 @@
 // coordinates per step, or a decline.
 #pragma once
 
-#include "engine/driver_state.h"
+#include "hitobjects/scan_constants.h"
+#include "implementation_types.h"
 #include "vesk/engine.h"
 
 namespace vesk {

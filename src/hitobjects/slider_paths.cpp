@@ -3,9 +3,11 @@
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_samples.h"
 #include "hitobjects/point_reader.h"
+#include "number/digit_rule.h"
 #include "number/digit_words.h"
 #include "number/int_fields.h"
 #include "number/real_fields.h"
+#include "record/host_arrays.h"
 #include "text/line_scanner.h"
 
 namespace vesk {
@@ -40,37 +42,27 @@ struct SliderWork {
 };
 
 bool append_point(SliderWork &work, PathPoint point) {
-  if (work.counts.slider_points >= work.record.slider_points.count)
-    return false;
-  static_cast<PathPoint *>(work.record.slider_points.data)[work.counts.slider_points++] = point;
-  return true;
+  return append_to_array(work.record.slider_points, work.counts.slider_points, point);
 }
 
 // Closes the current segment at the absolute point index stop (exclusive).
 bool close_segment(SliderWork &work, std::uint64_t stop) {
-  if (work.counts.slider_segments >= work.record.slider_segments.count)
-    return false;
   PathSegment segment{};
   segment.curve_type = work.current.letter;
   segment.degree = work.current.degree;
   segment.has_degree = work.current.has_degree;
   segment.first_point = static_cast<std::uint32_t>(work.current.start - work.first_point);
   segment.point_count = static_cast<std::uint32_t>(stop - work.current.start);
-  static_cast<PathSegment *>(work.record.slider_segments.data)[work.counts.slider_segments++] =
-      segment;
-  return true;
+  return append_to_array(work.record.slider_segments, work.counts.slider_segments, segment);
 }
 
 // The degree right after the opening 'B': digits only, 1 to 2^31 - 1, then white space.
 const char *read_opening_degree(const char *p, const char *line_end, std::uint32_t &degree) {
-  std::uint64_t magnitude = 0;
-  for (; p < line_end && is_ascii_digit(*p); ++p)
-    if (magnitude <= degree_limit)
-      magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
-  if (magnitude == 0 || magnitude > degree_limit)
+  DigitRun run = read_digit_run(p, line_end);
+  if (run.overflowed || run.magnitude == 0 || run.magnitude > degree_limit)
     return nullptr;
-  degree = static_cast<std::uint32_t>(magnitude);
-  return skip_white_space(p, line_end);
+  degree = static_cast<std::uint32_t>(run.magnitude);
+  return skip_white_space(run.end, line_end);
 }
 
 // x ':' y from p (the byte after a '|'); returns the position after y and its white space.
@@ -93,7 +85,7 @@ const char *read_point(const char *p, const char *line_end, bool truncate, PathP
 const char *read_curve_change(SliderWork &work, const char *bar, const char *line_end) {
   Segment next{static_cast<std::uint8_t>(bar[1]), 0, false, 0};
   const char *p = bar + 2;
-  if (next.letter == 'B' && p < line_end && is_ascii_digit(*p)) {
+  if (next.letter == 'B' && p < line_end && is_digit(*p)) {
     std::int64_t degree;
     const char *after = scan_int_prefix(p, line_end, degree);
     if (after == p || degree < 1)
@@ -147,15 +139,15 @@ const char *read_path_items(SliderWork &work, const char *p, const char *line_en
   }
 }
 
-// Slides of 1 to 7 plain digits directly followed by ',' or the line end.
-[[maybe_unused]] const char *read_plain_slides(const char *p, const char *line_end, const char *end,
+// The fast path of the slides field: 1 to 7 bare digits directly followed by ',' or the line end.
+[[maybe_unused]] const char *read_short_slides(const char *p, const char *line_end, const char *end,
                                                std::int64_t &slides) {
-  if (line_end - p >= 3 && is_ascii_digit(p[0])) {
+  if (line_end - p >= 3 && is_digit(p[0])) {
     if (p[1] == ',') {
       slides = p[0] - '0';
       return p + 1;
     }
-    if (is_ascii_digit(p[1]) && p[2] == ',') {
+    if (is_digit(p[1]) && p[2] == ',') {
       slides = (p[0] - '0') * 10 + (p[1] - '0');
       return p + 2;
     }
@@ -173,7 +165,7 @@ const char *read_slides(const char *p, const char *line_end, const char *end,
                         std::int64_t &slides) {
   const char *after = nullptr;
   if constexpr (takes_fast_paths)
-    after = read_plain_slides(p, line_end, end, slides);
+    after = read_short_slides(p, line_end, end, slides);
   if (after == nullptr) {
     after = scan_int_prefix(p, line_end, slides);
     if (after == p || (after != line_end && *after != ','))
@@ -182,66 +174,10 @@ const char *read_slides(const char *p, const char *line_end, const char *end,
   return slides > slides_limit ? nullptr : after;
 }
 
-constexpr std::uint64_t integer_powers[14] = {
-    1,        10,        100,        1000,        10000,        100000,        1000000,
-    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000};
-constexpr double double_powers[14] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
-                                      1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-
-// A length of 1 to 8 integer digits and at most 13 fraction digits (18 in all) whose mantissa
-// fits in 53 bits: one correctly rounded division by an exact power of ten. Returns the
-// position after the number, or nullptr when the general reader must decide.
-[[maybe_unused]] const char *read_plain_length(const char *p, const char *line_end, const char *end,
-                                               double &length) {
-  std::uint64_t word = load_line_word8(p, line_end, end);
-  unsigned int_digits = leading_digit_count(word);
-  const char *q = p + int_digits;
-  if (int_digits == 0 || (int_digits == 8 && q < line_end && is_ascii_digit(*q)))
-    return nullptr;
-  std::uint64_t mantissa = combine_eight_digits(word, int_digits);
-  unsigned fraction_digits = 0;
-  std::uint64_t fraction = 0;
-  if (q < line_end && *q == '.') {
-    ++q;
-    word = load_line_word8(q, line_end, end);
-    fraction_digits = leading_digit_count(word);
-    if (fraction_digits != 0)
-      fraction = combine_eight_digits(word, fraction_digits);
-    q += fraction_digits;
-    if (fraction_digits == 8) {
-      word = load_line_word8(q, line_end, end);
-      unsigned more = leading_digit_count(word);
-      if (more > 5)
-        return nullptr;
-      if (more != 0)
-        fraction = fraction * integer_powers[more] + combine_eight_digits(word, more);
-      fraction_digits += more;
-      q += more;
-    }
-  }
-  if (int_digits + fraction_digits > 18 || (q < line_end && (*q == 'e' || *q == 'E')))
-    return nullptr;
-  mantissa = mantissa * integer_powers[fraction_digits] + fraction;
-  if (mantissa > (std::uint64_t{1} << 53))
-    return nullptr;
-  double value = static_cast<double>(mantissa) / double_powers[fraction_digits];
-  if (value > length_bound)
-    return nullptr;
-  length = value;
-  return skip_white_space(q, line_end);
-}
-
 // Field 8; returns the position after it and its white space, or nullptr.
-const char *read_length(const char *p, const char *line_end, const char *end, double &length) {
-  const char *after = nullptr;
-  if constexpr (takes_fast_paths)
-    after = read_plain_length(p, line_end, end, length);
-  if (after == nullptr) {
-    after = scan_double_bounded(p, line_end, length, length_bound);
-    if (after == p)
-      return nullptr;
-  }
-  return after != line_end && *after != ',' ? nullptr : after;
+const char *read_length(const char *p, const char *line_end, double &length) {
+  const char *after = scan_double_bounded(p, line_end, length, length_bound);
+  return after == p || (after != line_end && *after != ',') ? nullptr : after;
 }
 
 // The sample fields after the length: edge sounds, edge sets and hit sample, each running to
@@ -259,7 +195,7 @@ SliderSamples split_sample_fields(const char *p, const char *line_end, const cha
     if (p == line_end)
       break;
     const char *stop = field_end(p + 1, line_end, end);
-    *field = make_span(p + 1, stop);
+    *field = make_field_span(p + 1, stop);
     p = stop;
   }
   return samples;
@@ -267,7 +203,7 @@ SliderSamples split_sample_fields(const char *p, const char *line_end, const cha
 
 bool read_slider_body(SliderWork &work, HitObject &draft, const char *p, const char *line_end,
                       const char *end, const HitObjectScanConstants &constants) {
-  if (work.current.letter == 'B' && p < line_end && is_ascii_digit(*p)) {
+  if (work.current.letter == 'B' && p < line_end && is_digit(*p)) {
     p = read_opening_degree(p, line_end, work.current.degree);
     if (p == nullptr)
       return false;
@@ -279,7 +215,7 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p, const c
   std::int64_t slides;
   double length = 0.0;
   if ((p = read_slides(p + 1, line_end, end, slides)) == nullptr ||
-      (p != line_end && (p = read_length(p + 1, line_end, end, length)) == nullptr))
+      (p != line_end && (p = read_length(p + 1, line_end, length)) == nullptr))
     return false;
   SliderSamples samples = split_sample_fields(p, line_end, end);
   if (!is_valid_hit_sample(samples.hit_sample, HitSampleMode::two_fields) ||
@@ -300,10 +236,8 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p, const c
   slider.pixel_length = length > 0.0 ? length : 0.0;
   slider.edge_sounds = samples.edge_sounds;
   slider.edge_sets = samples.edge_sets;
-  const std::uint64_t index = work.counts.sliders;
-  static_cast<SliderRecord *>(work.record.sliders.data)[index] = slider;
-  work.counts.sliders = index + 1;
-  draft.slider_index = static_cast<std::int32_t>(index);
+  draft.slider_index = static_cast<std::int32_t>(work.counts.sliders);
+  append_to_array(work.record.sliders, work.counts.sliders, slider);
   draft.hit_sample = samples.hit_sample;
   return true;
 }

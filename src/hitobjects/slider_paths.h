@@ -1,7 +1,8 @@
 // The slider reader: path, slides, length and sample fields of a slider line.
 #pragma once
 
-#include "engine/driver_state.h"
+#include "hitobjects/scan_constants.h"
+#include "implementation_types.h"
 #include "vesk/engine.h"
 
 namespace vesk {

@@ -5,11 +5,10 @@
 #include <cstdint>
 
 #include "config.h"
+#include "text/char_class.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
-
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Zero in exactly the bytes that are '0' to '9': a byte is a digit when its high nibble is 3
 // and the high nibble of byte + 6 is 3. A carry out of the addition only disturbs bytes after

@@ -18,18 +18,12 @@ bool read_enum_integer(const char *p, const char *end, std::uint32_t &out) {
   return true;
 }
 
-const char *trim_white_space_back(const char *start, const char *end) {
-  while (end > start && is_white_space(end[-1]))
-    --end;
-  return end;
-}
-
 // Comma-separated names whose ids are OR-ed; one unknown or empty item rejects the field.
 bool read_enum_names(const char *p, const char *end, const ValueTable &table, std::uint32_t &out) {
   std::uint32_t flags = 0;
   for (;;) {
     const char *comma = find_byte(p, end, ',');
-    const char *item_end = trim_white_space_back(p, comma);
+    const char *item_end = skip_white_space_back(p, comma);
     std::size_t length = static_cast<std::size_t>(item_end - p);
     if (length == 0 || length > table.max_key_length)
       return false;
@@ -52,7 +46,7 @@ bool read_enum_names(const char *p, const char *end, const ValueTable &table, st
 bool parse_enum_field(TextSpan value, const ValueTable &table, std::uint32_t &out) {
   const char *end = value.data + value.length;
   const char *start = skip_white_space(value.data, end);
-  end = trim_white_space_back(start, end);
+  end = skip_white_space_back(start, end);
   if (start != end && read_enum_integer(start, end, out))
     return true;
   return read_enum_names(start, end, table, out);

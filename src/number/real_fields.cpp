@@ -16,12 +16,6 @@ namespace {
 // Largest magnitude of the 32-bit-bounded double fields.
 constexpr double int32_bound = 2147483647.0;
 
-const char *skip_blanks(const char *p, const char *end) {
-  while (p < end && is_blank(*p))
-    ++p;
-  return p;
-}
-
 // Steps over one leading '+'; nullptr when another sign follows it.
 const char *skip_plus(const char *p, const char *end) {
   if (p < end && *p == '+') {
@@ -90,6 +84,10 @@ const char *scan_double_bounded(const char *start, const char *end, double &out,
   return skip_white_space(stop, end);
 }
 
+const char *scan_time(const char *start, const char *end, double &out) {
+  return scan_double_bounded(start, end, out, int32_bound);
+}
+
 const char *scan_double_or_nan(const char *start, const char *end, double &out) {
   const char *q = skip_white_space(start, end);
   const char *letters = q < end && (*q == '+' || *q == '-') ? q + 1 : q;
@@ -97,7 +95,7 @@ const char *scan_double_or_nan(const char *start, const char *end, double &out) 
     out = positive_quiet_nan();
     return skip_white_space(letters + 3, end);
   }
-  const char *stop = scan_double_bounded(q, end, out, int32_bound);
+  const char *stop = scan_time(q, end, out);
   return stop == q ? start : stop;
 }
 

@@ -17,7 +17,9 @@ const char *scan_double_fallback(const char *start, const char *end, double &out
 // White space around the number consumed; |value| at most bound; NaN fails.
 const char *scan_float_bounded(const char *start, const char *end, float &out, float bound);
 const char *scan_double_bounded(const char *start, const char *end, double &out, double bound);
-// As scan_double_bounded with bound 2147483647, but the letters nan (any case, after an ignored
+// A time: scan_double_bounded with bound 2147483647 (2^31 - 1).
+const char *scan_time(const char *start, const char *end, double &out);
+// As scan_time, but the letters nan (any case, after an ignored
 // sign) give the positive quiet NaN.
 const char *scan_double_or_nan(const char *start, const char *end, double &out);
 

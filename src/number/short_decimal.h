@@ -6,22 +6,11 @@
 #include <cstring>
 
 #include "number/digit_words.h"
+#include "number/powers_of_ten.h"
 #include "text/block_load.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
-
-// 10^0 .. 10^8: scales the mantissa before a chunk of up to 8 digits is added.
-inline constexpr std::uint64_t chunk_scale[9] = {1,      10,      100,      1000,     10000,
-                                                 100000, 1000000, 10000000, 100000000};
-
-// 10^0 .. 10^18, all exact in a double: divisors for up to 18 fraction digits.
-inline constexpr double fraction_scale[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
-                                              1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-                                              1e14, 1e15, 1e16, 1e17, 1e18};
-
-// Largest mantissa whose double is exact: 2^53.
-inline constexpr std::uint64_t exact_mantissa_limit = std::uint64_t{1} << 53;
 
 // Appends digits one at a time, as within 8 bytes of the end, where no word is loaded.
 inline const char *append_digits_bytewise(const char *p, const char *end, std::uint64_t &mantissa,
@@ -49,7 +38,7 @@ inline const char *append_digit_run(const char *p, const char *end, std::uint64_
     digit_count += k;
     if (digit_count >= 19)
       return nullptr;
-    mantissa = mantissa * chunk_scale[k] + combine_digits(word, k);
+    mantissa = mantissa * integer_powers_of_ten[k] + combine_digits(word, k);
     p += k;
     if (k < 8)
       return p;
@@ -91,7 +80,8 @@ inline ShortDecimal read_short_decimal(const char *p, const char *end) {
 // |value| correctly rounded: both operands of the division are exact doubles.
 inline double short_decimal_magnitude(const ShortDecimal &decimal) {
   double value = static_cast<double>(decimal.mantissa);
-  return decimal.fraction_digits == 0 ? value : value / fraction_scale[decimal.fraction_digits];
+  return decimal.fraction_digits == 0 ? value
+                                      : value / double_powers_of_ten[decimal.fraction_digits];
 }
 
 inline const char *scan_short_decimal(const char *p, const char *end, double &out) {

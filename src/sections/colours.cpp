@@ -2,9 +2,11 @@
 
 #include <cstring>
 
-#include "engine/counters.h"
 #include "number/int_fields.h"
+#include "record/counters.h"
+#include "record/host_arrays.h"
 #include "text/line_scanner.h"
+#include "text/text_span.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
@@ -22,16 +24,13 @@ const char *find_comment(const char *line, const char *end) {
 
 // [begin, end) without leading and trailing tabs and spaces; nothing wider.
 void trim_blanks(const char *&begin, const char *&end) {
-  while (begin < end && is_blank(*begin))
-    ++begin;
-  while (end > begin && is_blank(end[-1]))
-    --end;
+  begin = skip_blanks(begin, end);
+  end = skip_blanks_back(begin, end);
 }
 
 bool read_component(const char *begin, const char *end, std::uint32_t &component) {
   std::int32_t value;
-  if (!parse_int32_field({begin, static_cast<std::uint64_t>(end - begin)}, value) || value < 0 ||
-      value > 255)
+  if (!parse_int32_field(make_span(begin, end), value) || value < 0 || value > 255)
     return false;
   component = static_cast<std::uint32_t>(value);
   return true;
@@ -68,35 +67,31 @@ bool parse_rgb_triplet(const char *begin, const char *end, std::uint32_t &colour
 
 // A colour that would not fit the host's array is rejected and counted, like a bad value.
 void append_combo_colour(const char *key, const char *key_end, std::uint32_t colour,
-                         ColourContext &context) {
+                         const ColoursContext &context) {
   const char *digits = key + 5;
   std::int32_t number;
-  if (!parse_int32_field({digits, static_cast<std::uint64_t>(key_end - digits)}, number) ||
-      number < 1 || number > 8)
+  if (!parse_int32_field(make_span(digits, key_end), number) || number < 1 || number > 8)
     return;
   BeatmapRecord &record = context.record;
-  if (context.colour_count >= record.combo_colours.count) {
-    add_to_counter(record.invalid_value_count, 1);
-    return;
-  }
-  static_cast<std::uint32_t *>(record.combo_colours.data)[context.colour_count++] = colour;
+  if (!append_to_array(record.combo_colours, context.colour_count, colour))
+    count_invalid_value(record);
 }
 
 // The value is judged before the key: a bad value counts whatever its key.
-void parse_colour_line(ColourContext &context, const char *line, std::size_t length) {
+void parse_colour_line(const ColoursContext &context, const char *line, std::size_t length) {
   const char *end = line + length;
   if (length >= 2)
     end = find_comment(line, end);
   const char *colon = find_byte(line, end, ':');
   if (line == end || colon == end) {
-    add_to_counter(context.record.invalid_value_count, 1);
+    count_invalid_value(context.record);
     return;
   }
   const char *value = colon + 1, *value_end = end;
   trim_blanks(value, value_end);
   std::uint32_t colour;
   if (!parse_rgb_triplet(value, value_end, colour)) {
-    add_to_counter(context.record.invalid_value_count, 1);
+    count_invalid_value(context.record);
     return;
   }
   const char *key = line, *key_end = colon;
@@ -105,12 +100,11 @@ void parse_colour_line(ColourContext &context, const char *line, std::size_t len
     append_combo_colour(key, key_end, colour, context);
 }
 
-const char *parse_colours_section(const char *begin, const char *end, BeatmapRecord &record,
-                                  std::uint64_t &colour_count) {
-  ColourContext context{record, colour_count};
-  return scan_section_lines(begin, end, [&context](const char *line, std::size_t length) {
-    parse_colour_line(context, line, length);
-  });
+const char *read_colours_section(SectionInput input, const ColoursContext &context) {
+  return scan_section_lines(input.begin, input.end,
+                            [&context](const char *line, std::size_t length) {
+                              parse_colour_line(context, line, length);
+                            });
 }
 
 } // namespace VESK_IMPLEMENTATION

@@ -4,31 +4,25 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/driver_state.h"
+#include "implementation_types.h"
 #include "vesk/engine.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
-struct ColourContext {
-  BeatmapRecord &record;
-  std::uint64_t &colour_count;
-};
-
 // Reads [Colours] from begin (after its header); returns the next header's start, or end.
-const char *parse_colours_section(const char *begin, const char *end, BeatmapRecord &record,
-                                  std::uint64_t &colour_count);
+const char *read_colours_section(SectionInput input, const ColoursContext &context);
 
 // One content line (terminator excluded): appends a combo colour, counts a bad value, or passes
 // over a good value under another key.
-void parse_colour_line(ColourContext &context, const char *line, std::size_t length);
+void parse_colour_line(const ColoursContext &context, const char *line, std::size_t length);
 
 // "r,g,b" with components 0 to 255 and an optional fourth field that is not read.
 bool parse_rgb_triplet(const char *begin, const char *end, std::uint32_t &colour);
 
 // Appends colour when the key is "Combo" followed by a number from 1 to 8.
 void append_combo_colour(const char *key, const char *key_end, std::uint32_t colour,
-                         ColourContext &context);
+                         const ColoursContext &context);
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -43,15 +43,14 @@ void read_approach_rate(const DifficultyContext &context, TextSpan value) {
 constexpr KeyTable<5> difficulty_keys = make_keyword_table(difficulty_key_list);
 static_assert(difficulty_keys.slots.size() == 16 && difficulty_keys.max_key_length == 17);
 
-const char *read_difficulty_section(const char *begin, const char *end,
-                                    const DifficultyContext &context) {
+const char *read_difficulty_section(SectionInput input, const DifficultyContext &context) {
   auto approach_rate = [&context](TextSpan key, TextSpan value) {
     if (!span_equals(key, "ApproachRate"))
       return false;
     read_approach_rate(context, value);
     return true;
   };
-  return read_key_value_section(begin, end, context.record, difficulty_keys, approach_rate);
+  return read_key_value_section(input, context.record, difficulty_keys, approach_rate);
 }
 
 } // namespace VESK_IMPLEMENTATION

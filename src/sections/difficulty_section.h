@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/driver_state.h"
+#include "implementation_types.h"
 #include "sections/key_value_section.h"
 #include "vesk/engine.h"
 
@@ -13,8 +13,7 @@ namespace VESK_IMPLEMENTATION {
 extern const KeyTable<5> difficulty_keys;
 
 // Reads [Difficulty] from begin (after its header); returns the next header's start, or end.
-const char *read_difficulty_section(const char *begin, const char *end,
-                                    const DifficultyContext &context);
+const char *read_difficulty_section(SectionInput input, const DifficultyContext &context);
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -1,6 +1,7 @@
 #include "sections/editor_section.h"
 
 #include "number/real_fields.h"
+#include "record/host_arrays.h"
 #include "sections/field_handlers.h"
 #include "text/byte_search.h"
 #include "text/key_value.h"
@@ -49,20 +50,15 @@ static_assert(editor_keys.slots.size() == 16 && editor_keys.max_key_length == 15
 void read_velocity_presets(const EditorContext &context, TextSpan value) {
   context.velocity_presets_seen = true;
   BeatmapRecord &record = context.record;
-  double *presets = static_cast<double *>(record.velocity_presets.data);
-  const std::uint64_t capacity = record.velocity_presets.count;
   std::uint64_t stored = 0;
   const char *p = value.data;
   const char *end = value.data + value.length;
   while (p < end) {
     const char *comma = find_byte(p, end, ',');
     double x;
-    if (read_preset(p, comma, x)) {
-      if (stored == capacity) {
-        count_invalid_value(record);
-        break;
-      }
-      presets[stored++] = x;
+    if (read_preset(p, comma, x) && !append_to_array(record.velocity_presets, stored, x)) {
+      count_invalid_value(record);
+      break;
     }
     if (comma == end)
       break;
@@ -71,14 +67,14 @@ void read_velocity_presets(const EditorContext &context, TextSpan value) {
   context.velocity_preset_count = stored;
 }
 
-const char *read_editor_section(const char *begin, const char *end, const EditorContext &context) {
+const char *read_editor_section(SectionInput input, const EditorContext &context) {
   auto velocity_presets = [&context](TextSpan key, TextSpan value) {
     if (!span_equals(key, "VelocityPresets"))
       return false;
     read_velocity_presets(context, value);
     return true;
   };
-  return read_key_value_section(begin, end, context.record, editor_keys, velocity_presets);
+  return read_key_value_section(input, context.record, editor_keys, velocity_presets);
 }
 
 } // namespace VESK_IMPLEMENTATION

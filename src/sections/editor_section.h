@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/driver_state.h"
+#include "implementation_types.h"
 #include "sections/key_value_section.h"
 #include "vesk/engine.h"
 
@@ -17,7 +17,7 @@ extern const KeyTable<5> editor_keys;
 void read_velocity_presets(const EditorContext &context, TextSpan value);
 
 // Reads [Editor] from begin (after its header); returns the next header's start, or end.
-const char *read_editor_section(const char *begin, const char *end, const EditorContext &context);
+const char *read_editor_section(SectionInput input, const EditorContext &context);
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -1,46 +1,24 @@
 #include "sections/events.h"
 
-#include <cmath>
-
-#include "engine/counters.h"
 #include "number/real_fields.h"
+#include "record/counters.h"
+#include "record/host_arrays.h"
 #include "sections/event_types.h"
-#include "sections/line_window.h"
 #include "text/line_scanner.h"
+#include "text/text_span.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
 namespace {
 
-const char *trim_blanks_front(const char *p, const char *end) {
-  while (p < end && is_blank(*p))
-    ++p;
-  return p;
-}
-
-const char *trim_blanks_back(const char *begin, const char *p) {
-  while (p > begin && is_blank(p[-1]))
-    --p;
-  return p;
-}
-
-// A break time: a real number at p (after white space) of magnitude at most 2147483647.
-// Returns the position after it and the white space that follows, or nullptr.
-const char *read_break_time(const char *p, const char *line_end, double &value) {
-  p = skip_white_space(p, line_end);
-  const char *after = scan_double(p, line_end, value);
-  if (after == p || !std::isfinite(value) || std::fabs(value) > 2147483647.0)
-    return nullptr;
-  return skip_white_space(after, line_end);
-}
-
+// Two times separated by a comma, and nothing else.
 bool read_break(const char *rest, const char *line_end, double &start, double &end) {
-  const char *p = read_break_time(rest, line_end, start);
-  if (p == nullptr || p == line_end || *p != ',')
+  const char *comma = scan_time(rest, line_end, start);
+  if (comma == rest || comma == line_end || *comma != ',')
     return false;
-  p = read_break_time(p + 1, line_end, end);
-  return p == line_end;
+  const char *after = scan_time(comma + 1, line_end, end);
+  return after != comma + 1 && after == line_end;
 }
 
 void store_text(TextSpan &field, const char *rest, const char *line_end) {
@@ -57,13 +35,13 @@ bool read_event_filename(const char *rest, const char *line_end, TextSpan &name)
     return false;
   const char *begin = time_end + 1;
   const char *end = find_byte(begin, line_end, ',');
-  begin = trim_blanks_front(begin, end);
-  end = trim_blanks_back(begin, end);
+  begin = skip_blanks(begin, end);
+  end = skip_blanks_back(begin, end);
   if (end - begin >= 2 && *begin == '"' && end[-1] == '"') {
     ++begin;
     --end;
   }
-  name = {begin, static_cast<std::uint64_t>(end - begin)};
+  name = make_span(begin, end);
   return true;
 }
 
@@ -82,15 +60,16 @@ void on_video_event(BeatmapRecord &record, std::uint64_t &, const char *rest, co
 void on_break_event(BeatmapRecord &record, std::uint64_t &break_count, const char *rest,
                     const char *line_end, std::int32_t time_offset) {
   double start, end;
-  if (!read_break(rest, line_end, start, end) || break_count >= record.breaks.count) {
-    add_to_counter(record.invalid_value_count, 1);
+  if (!read_break(rest, line_end, start, end)) {
+    count_invalid_value(record);
     return;
   }
   double offset = static_cast<double>(time_offset);
   double start_time = offset + start;
   double end_time = end + offset;
-  static_cast<BreakPeriod *>(record.breaks.data)[break_count++] = {
-      start_time, end_time < start_time ? start_time : end_time};
+  BreakPeriod period{start_time, end_time < start_time ? start_time : end_time};
+  if (!append_to_array(record.breaks, break_count, period))
+    count_invalid_value(record);
 }
 
 void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, const char *line,
@@ -109,30 +88,17 @@ void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, cons
 
 // Lines that begin with '_' or a space continue the event above them and are never dispatched;
 // they are tallied and counted once when the section ends.
-const char *parse_events_section(BeatmapRecord &record, std::uint64_t &break_count,
-                                 const char *begin, const char *end, std::int32_t time_offset) {
+const char *read_events_section(SectionInput input, const EventsContext &context) {
   std::uint64_t indented_line_count = 0;
-  const char *pos = begin;
-  while (pos < end) {
-    if (*pos == '\r' || *pos == '\n') {
-      ++pos;
-      continue;
-    }
-    Line line = line_ending_at(pos, find_line_end_window64(pos, end), end);
-    if (*pos == '[' && is_header_line(line.start, line.length)) {
-      add_to_counter(record.ignored_event_count, indented_line_count);
-      return pos;
-    }
-    if (!is_blank_or_comment(line.start, line.length)) {
-      if (*pos == '_' || *pos == ' ')
-        ++indented_line_count;
-      else
-        dispatch_event_line(record, break_count, line.start, line.length, time_offset);
-    }
-    pos = line.next;
-  }
-  add_to_counter(record.ignored_event_count, indented_line_count);
-  return end;
+  auto read_line = [&](const char *line, std::size_t length) {
+    if (line[0] == '_' || line[0] == ' ')
+      ++indented_line_count;
+    else
+      dispatch_event_line(context.record, context.break_count, line, length, context.time_offset);
+  };
+  const char *next_header = scan_section_lines(input.begin, input.end, read_line);
+  add_to_counter(context.record.ignored_event_count, indented_line_count);
+  return next_header;
 }
 
 } // namespace VESK_IMPLEMENTATION

@@ -4,15 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/driver_state.h"
+#include "implementation_types.h"
 #include "vesk/engine.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
 // Reads [Events] from begin (after its header); returns the next header's start, or end.
-const char *parse_events_section(BeatmapRecord &record, std::uint64_t &break_count,
-                                 const char *begin, const char *end, std::int32_t time_offset);
+const char *read_events_section(SectionInput input, const EventsContext &context);
 
 // Hands one content line (terminator excluded) to the handler of its event type, or counts it
 // in ignored_event_count.

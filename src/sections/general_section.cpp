@@ -4,6 +4,7 @@
 
 #include "number/enum_field.h"
 #include "sections/field_handlers.h"
+#include "sections/section_context.h"
 #include "text/byte_search.h"
 #include "text/keyword_tables.h"
 
@@ -12,13 +13,13 @@ namespace VESK_IMPLEMENTATION {
 
 namespace {
 
-// Files older than version 5 run 24 ms late; -1 means "no preview" and is never shifted. A sum
+// Shifted like every time of an old file, but -1 means "no preview" and is never shifted. A sum
 // beyond the 32-bit range saturates.
 bool store_preview_time(BeatmapRecord &record, TextSpan value) {
   std::int32_t n;
   if (!parse_int32_field(value, n))
     return false;
-  std::int32_t offset = record.format_version < 5 && n != -1 ? 24 : 0;
+  std::int32_t offset = n != -1 ? time_offset_for_version(record.format_version) : 0;
   constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
   record.preview_time = n > max - offset ? max : n + offset;
   return true;
@@ -86,8 +87,8 @@ constexpr KeyEntry general_key_list[] = {
 constexpr KeyTable<17> general_keys = make_keyword_table(general_key_list);
 static_assert(general_keys.slots.size() == 64 && general_keys.max_key_length == 24);
 
-const char *read_general_section(const char *begin, const char *end, BeatmapRecord &record) {
-  return read_key_value_section(begin, end, record, general_keys);
+const char *read_general_section(SectionInput input, BeatmapRecord &record) {
+  return read_key_value_section(input, record, general_keys);
 }
 
 } // namespace VESK_IMPLEMENTATION

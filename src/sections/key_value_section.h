@@ -8,7 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/counters.h"
+#include "implementation_types.h"
+#include "record/counters.h"
 #include "text/key_value.h"
 #include "text/keyword_table.h"
 #include "text/line_scanner.h"
@@ -21,10 +22,6 @@ namespace VESK_IMPLEMENTATION {
 using KeyHandler = bool (*)(BeatmapRecord &, TextSpan);
 using KeyEntry = std::pair<std::string_view, KeyHandler>;
 template <std::size_t N> using KeyTable = KeywordTable<KeyHandler, N>;
-
-inline void count_invalid_value(BeatmapRecord &record) {
-  add_to_counter(record.invalid_value_count, 1);
-}
 
 inline bool span_equals(TextSpan span, std::string_view text) {
   return span.length == text.size() && std::memcmp(span.data, text.data(), text.size()) == 0;
@@ -49,13 +46,12 @@ void dispatch_key_line(BeatmapRecord &record, const KeyTable<N> &table, SpecialK
     count_invalid_value(record);
 }
 
-// Reads a section's key/value lines from begin (after its header); returns the start of the next
-// header line, or end.
+// Reads a section's key/value lines; returns the start of the next header line, or the end.
 template <std::size_t N, class SpecialKey = NoSpecialKey>
-const char *read_key_value_section(const char *begin, const char *end, BeatmapRecord &record,
+const char *read_key_value_section(SectionInput input, BeatmapRecord &record,
                                    const KeyTable<N> &table, SpecialKey special = {}) {
-  return scan_section_lines(begin, end, [&](const char *start, std::size_t length) {
-    dispatch_key_line(record, table, special, start, length, end);
+  return scan_section_lines(input.begin, input.end, [&](const char *start, std::size_t length) {
+    dispatch_key_line(record, table, special, start, length, input.end);
   });
 }
 

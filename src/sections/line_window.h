@@ -12,6 +12,8 @@
 
 #if VESK_HAS_AVX2
 #include <immintrin.h>
+
+#include "text/block_masks.h"
 #endif
 
 namespace vesk {
@@ -43,14 +45,6 @@ inline std::uint64_t window_terminator_mask(const WindowBlocks &window) {
   return window_match_mask(window, '\r') | window_match_mask(window, '\n');
 }
 
-// Bit i set when byte i is not '0' to '9'. Adding 0x50 moves '0'..'9' to the 10 smallest signed
-// byte values (-128..-119), so one signed comparison with -119 separates them from the rest.
-inline std::uint32_t non_digit_mask(__m256i block) {
-  __m256i shifted = _mm256_add_epi8(block, _mm256_set1_epi8(0x50));
-  __m256i above = _mm256_cmpgt_epi8(shifted, _mm256_set1_epi8(static_cast<char>(0x89)));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(above));
-}
-
 inline std::uint64_t window_non_digit_mask(const WindowBlocks &window) {
   return join_masks(non_digit_mask(window.low), non_digit_mask(window.high));
 }
@@ -67,10 +61,6 @@ inline const char *line_end_from_window(const char *pos, const char *end,
   return left <= 64 ? end : find_line_terminator(pos + 64, end);
 }
 
-inline const char *find_line_end_window64(const char *pos, const char *end) {
-  return line_end_from_window(pos, end, load_window64(pos, end));
-}
-
 // Forced inline: called out of line, the 40-byte result goes through memory, which costs the
 // timing-point loop more than the fast path saves on a short line.
 [[gnu::always_inline]] inline WindowLine load_window_line(const char *pos, const char *end) {
@@ -78,12 +68,6 @@ inline const char *find_line_end_window64(const char *pos, const char *end) {
   Line line = line_ending_at(pos, line_end_from_window(pos, end, window), end);
   std::uint64_t inside = low_bits(line.length);
   return {line, window_match_mask(window, ',') & inside, window_non_digit_mask(window) & inside};
-}
-
-#else
-
-inline const char *find_line_end_window64(const char *pos, const char *end) {
-  return find_line_terminator_plain(pos, end);
 }
 
 #endif

@@ -37,8 +37,8 @@ constexpr KeyEntry metadata_key_list[] = {
 constexpr KeyTable<10> metadata_keys = make_keyword_table(metadata_key_list);
 static_assert(metadata_keys.slots.size() == 32 && metadata_keys.max_key_length == 13);
 
-const char *read_metadata_section(const char *begin, const char *end, BeatmapRecord &record) {
-  return read_key_value_section(begin, end, record, metadata_keys);
+const char *read_metadata_section(SectionInput input, BeatmapRecord &record) {
+  return read_key_value_section(input, record, metadata_keys);
 }
 
 } // namespace VESK_IMPLEMENTATION

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/driver_state.h"
+#include "implementation_types.h"
 #include "sections/key_value_section.h"
 #include "vesk/engine.h"
 
@@ -13,7 +13,7 @@ namespace VESK_IMPLEMENTATION {
 extern const KeyTable<10> metadata_keys;
 
 // Reads [Metadata] from begin (after its header); returns the next header's start, or end.
-const char *read_metadata_section(const char *begin, const char *end, BeatmapRecord &record);
+const char *read_metadata_section(SectionInput input, BeatmapRecord &record);
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

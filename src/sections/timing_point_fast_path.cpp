@@ -3,7 +3,9 @@
 #include <array>
 
 #include "number/digit_words.h"
+#include "number/powers_of_ten.h"
 #include "number/real_fields.h"
+#include "number/short_decimal.h"
 #include "text/block_load.h"
 
 #if VESK_HAS_AVX2
@@ -64,13 +66,6 @@ static_assert(field_gather[0] == FieldGather{0x80, 0x80, 0x80, 0, 0x80, 0x80, 0x
 static_assert(field_gather[5] == FieldGather{0x80, 0x80, 0x80, 0, 0x80, 0x80, 0x80, 2, 0x80, 0x80,
                                              4, 5, 0x80, 7, 8, 9});
 
-constexpr std::uint64_t integer_powers[9] = {1,      10,      100,      1000,     10000,
-                                             100000, 1000000, 10000000, 100000000};
-// Every entry is exact, so W / 10^F is one correctly rounded division for W up to 2^53.
-constexpr double double_powers[14] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
-                                      1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-constexpr std::uint64_t exact_mantissa_limit = std::uint64_t{1} << 53;
-
 // Eight 16-bit lanes of adjacent digit bytes joined as 10 * first + second, then four 32-bit
 // lanes of adjacent pairs joined as 100 * first + second.
 inline __m128i join_digit_quads(__m128i digits) {
@@ -110,7 +105,7 @@ inline std::uint64_t gather_mantissa_head(const BeatLengthShape &shape, const ch
   __m128i halves = _mm_madd_epi16(_mm_packus_epi32(quads, quads), _mm_set1_epi32(0x0001'2710));
   auto integer_value = static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves));
   auto fraction_value = static_cast<std::uint32_t>(_mm_extract_epi32(halves, 1));
-  return std::uint64_t{integer_value} * integer_powers[head_fraction] + fraction_value;
+  return std::uint64_t{integer_value} * integer_powers_of_ten[head_fraction] + fraction_value;
 }
 
 bool read_beat_length(const BeatLengthShape &shape, const char *buffer_end, double &beat_length) {
@@ -118,12 +113,12 @@ bool read_beat_length(const BeatLengthShape &shape, const char *buffer_end, doub
   if (shape.fraction_digits > 8) {
     unsigned tail = shape.fraction_digits - 8;
     const char *tail_digits = shape.integer + shape.integer_digits + 1 + 8;
-    mantissa = mantissa * integer_powers[tail] +
+    mantissa = mantissa * integer_powers_of_ten[tail] +
                combine_eight_digits(load_word8(tail_digits, buffer_end), tail);
   }
   if (mantissa > exact_mantissa_limit)
     return scan_double_fallback(shape.field, shape.field_end, beat_length) == shape.field_end;
-  double value = static_cast<double>(mantissa) / double_powers[shape.fraction_digits];
+  double value = short_decimal_magnitude({shape.field_end, mantissa, shape.fraction_digits, false});
   beat_length = shape.negative ? -value : value;
   return true;
 }

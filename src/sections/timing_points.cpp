@@ -2,10 +2,11 @@
 
 #include <cmath>
 
-#include "engine/counters.h"
 #include "number/digit_words.h"
 #include "number/int_fields.h"
 #include "number/real_fields.h"
+#include "record/counters.h"
+#include "record/host_arrays.h"
 #include "sections/line_window.h"
 #include "sections/timing_point_fast_path.h"
 #include "text/line_scanner.h"
@@ -87,10 +88,7 @@ bool read_optional_fields(const CommaFinder &finder, const char *p, TimingPoint 
 // Hands a line's record to the host's array; a valid line that finds the array full is
 // rejected like an invalid one, so the host can tell that its array was too small.
 bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const TimingPoint &point) {
-  if (count >= record.timing_points.count)
-    return false;
-  static_cast<TimingPoint *>(record.timing_points.data)[count++] = point;
-  return true;
+  return append_to_array(record.timing_points, count, point);
 }
 
 // The general reader's verdict on a content line, stored when accepted; commas is the line's
@@ -107,16 +105,12 @@ bool read_timing_point(BeatmapRecord &record, std::uint64_t &count, const Line &
 
 bool parse_timing_point_line(const char *line, const char *line_end, const std::uint64_t *commas,
                              std::int32_t time_offset, TimingPoint &point) {
-  const char *p = skip_white_space(line, line_end);
   double time;
-  const char *after = scan_double(p, line_end, time);
-  if (after == p || !std::isfinite(time) || std::fabs(time) > 2147483647.0)
-    return false;
-  p = skip_white_space(after, line_end);
-  if (p == line_end || *p != ',')
+  const char *p = scan_time(line, line_end, time);
+  if (p == line || p == line_end || *p != ',')
     return false;
   double beat_length;
-  after = scan_double_or_nan(p + 1, line_end, beat_length);
+  const char *after = scan_double_or_nan(p + 1, line_end, beat_length);
   if (after == p + 1)
     return false;
   point = {};

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/driver_state.h"
+#include "config.h"
 #include "vesk/engine.h"
 
 namespace vesk {

@@ -6,6 +6,7 @@
 
 #include "implementation_types.h"
 #include "text/byte_search.h"
+#include "text/text_span.h"
 #include "vesk/engine.h"
 
 namespace vesk {
@@ -28,10 +29,6 @@ inline TextSpan trim_white_space(TextSpan span) {
       (!may_end_white_space(span.data[0]) && !may_end_white_space(span.data[span.length - 1])))
     return span;
   return trim_white_space_edges(span);
-}
-
-inline TextSpan make_span(const char *begin, const char *end) {
-  return {begin, static_cast<std::uint64_t>(end - begin)};
 }
 
 // colon is the first ':' of [start, end), or end when there is none.

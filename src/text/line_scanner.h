@@ -5,6 +5,7 @@
 
 #include "implementation_types.h"
 #include "text/byte_search.h"
+#include "text/char_class.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
@@ -31,9 +32,6 @@ inline Line next_line_plain(const char *pos, const char *end) {
   return line_ending_at(pos, find_line_terminator_plain(pos, end), end);
 }
 
-inline bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 // '[' first, at least two bytes once trailing tabs and spaces are dropped, ']' last.
 inline bool is_header_line(const char *start, std::size_t length) {
   if (length == 0 || start[0] != '[')
@@ -41,12 +39,6 @@ inline bool is_header_line(const char *start, std::size_t length) {
   while (length > 0 && is_blank(start[length - 1]))
     --length;
   return length >= 2 && start[length - 1] == ']';
-}
-
-inline const char *skip_white_space(const char *p, const char *end) {
-  while (p < end && is_white_space(*p))
-    ++p;
-  return p;
 }
 
 // Blank (white space only) or a comment ("//" after optional white space).

@@ -1,6 +1,5 @@
 // Line diagnostics: every line the engine rejected, with its number, section and reason class,
 // however the lines end.
-#include <regex>
 
 #include "host/host_support.h"
 
@@ -63,7 +62,9 @@ TEST(LineDiagnostics, LineNumbersCountEveryKindOfLineEnd) {
   std::string text(lf->input, lf->input_length);
   for (const char *line_end : {"\r\n", "\r"}) {
     SCOPED_TRACE(line_end == std::string("\r") ? "CR" : "CR LF");
-    std::string converted = std::regex_replace(text, std::regex("\n"), line_end);
+    std::string converted;
+    for (char byte : text)
+      converted += byte == '\n' ? std::string(line_end) : std::string(1, byte);
     BeatmapPtr beatmap =
         parse_text("\xEF\xBB\xBF" + converted); // a byte-order mark changes nothing
     EXPECT_EQ(described(*diagnose(*beatmap, false)), expected_rejections);

@@ -24,7 +24,7 @@ struct Difficulty {
   void read(std::string_view text) {
     GuardedBuffer buf(text);
     vesk::DifficultyContext context{pending, record};
-    EXPECT_EQ(impl.read_difficulty_section(buf.data(), buf.end(), context), buf.end()) << text;
+    EXPECT_EQ(impl.read_difficulty_section({buf.data(), buf.end()}, context), buf.end()) << text;
   }
 
   const vesk::Implementation &impl;
@@ -119,7 +119,7 @@ TEST_P(DifficultySection, StopsAtTheNextHeader) {
   GuardedBuffer buf("CircleSize: 4\n[Events]\nCircleSize: 5\n");
   Difficulty d(impl());
   vesk::DifficultyContext context{d.pending, d.record};
-  EXPECT_EQ(impl().read_difficulty_section(buf.data(), buf.end(), context), buf.data() + 14);
+  EXPECT_EQ(impl().read_difficulty_section({buf.data(), buf.end()}, context), buf.data() + 14);
   EXPECT_EQ(d.record.circle_size, 4.0);
 }
 

@@ -31,7 +31,7 @@ struct Editor {
   void read(std::string_view text) {
     GuardedBuffer buf(text);
     vesk::EditorContext context{seen, record, count};
-    EXPECT_EQ(impl.read_editor_section(buf.data(), buf.end(), context), buf.end()) << text;
+    EXPECT_EQ(impl.read_editor_section({buf.data(), buf.end()}, context), buf.end()) << text;
   }
 
   // The stored presets: count of them, and the array up to the capacity untouched after them.
@@ -55,7 +55,7 @@ TEST_P(EditorSection, StopsAtTheNextHeader) {
   GuardedBuffer buf("GridSize: 8\n\n[Metadata]\nGridSize: 16\n");
   Editor editor(impl(), 3);
   vesk::EditorContext context{editor.seen, editor.record, editor.count};
-  EXPECT_EQ(impl().read_editor_section(buf.data(), buf.end(), context), buf.data() + 13);
+  EXPECT_EQ(impl().read_editor_section({buf.data(), buf.end()}, context), buf.data() + 13);
   EXPECT_EQ(editor.record.grid_size, 8);
 }
 
@@ -113,7 +113,7 @@ TEST_P(EditorSection, BookmarksAreOneSpan) {
   GuardedBuffer buf("Bookmarks: 100,200,300 \n");
   Editor editor(impl(), 3);
   vesk::EditorContext context{editor.seen, editor.record, editor.count};
-  impl().read_editor_section(buf.data(), buf.end(), context);
+  impl().read_editor_section({buf.data(), buf.end()}, context);
   EXPECT_EQ(editor.record.bookmarks.data, buf.data() + 11);
   EXPECT_EQ(editor.record.bookmarks.length, 11u);
 }

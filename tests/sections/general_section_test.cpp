@@ -32,7 +32,7 @@ BeatmapRecord preset_record(std::int32_t format_version = 14) {
 // Runs the section on text; the returned position must be the end of the text.
 void read(const vesk::Implementation &impl, std::string_view text, BeatmapRecord &record) {
   GuardedBuffer buf(text);
-  EXPECT_EQ(impl.read_general_section(buf.data(), buf.end(), record), buf.end()) << text;
+  EXPECT_EQ(impl.read_general_section({buf.data(), buf.end()}, record), buf.end()) << text;
 }
 
 class GeneralSection : public vesk::test::EveryImplementation {};
@@ -40,7 +40,7 @@ class GeneralSection : public vesk::test::EveryImplementation {};
 TEST_P(GeneralSection, ReadsALineAndStopsAtTheNextHeader) {
   GuardedBuffer buf("AudioLeadIn: 500\n[Editor]\nAudioLeadIn: 7\n");
   BeatmapRecord record = preset_record();
-  EXPECT_EQ(impl().read_general_section(buf.data(), buf.end(), record), buf.data() + 17);
+  EXPECT_EQ(impl().read_general_section({buf.data(), buf.end()}, record), buf.data() + 17);
   EXPECT_EQ(record.audio_lead_in, 500);
   EXPECT_EQ(record.invalid_value_count, 0);
 }
@@ -213,7 +213,7 @@ TEST_P(GeneralSection, TextKeysPointIntoTheInput) {
   for (const Case &c : cases) {
     GuardedBuffer buf(c.line);
     BeatmapRecord record = preset_record();
-    impl().read_general_section(buf.data(), buf.end(), record);
+    impl().read_general_section({buf.data(), buf.end()}, record);
     EXPECT_EQ((record.*c.field).length, c.length) << c.line;
     EXPECT_EQ((record.*c.field).data, buf.data() + c.offset) << c.line;
     EXPECT_EQ(record.invalid_value_count, 0) << c.line;

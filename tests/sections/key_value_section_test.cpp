@@ -37,7 +37,7 @@ Result read(std::string_view text, Special special = {}) {
   const char *unset = "<unset>";
   record.title = {unset, 7};
   const char *stop =
-      vesk::generic::read_key_value_section(buf.data(), buf.end(), record, test_keys, special);
+      vesk::generic::read_key_value_section({buf.data(), buf.end()}, record, test_keys, special);
   return {std::string(view(record.title)), record.invalid_value_count,
           static_cast<std::size_t>(stop - buf.data())};
 }

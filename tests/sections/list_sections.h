@@ -41,14 +41,14 @@ inline void run_section(ListRun &run, Section section, Build build, const Guarde
   const char *begin = buffer.data(), *end = buffer.end();
   switch (section) {
   case Section::events:
-    run.returned = build->parse_events_section(run.record, run.count, begin, end, time_offset);
+    run.returned = build->read_events_section({begin, end}, {run.record, run.count, time_offset});
     break;
   case Section::timing_points:
     run.returned =
         build->parse_timing_points_section(run.record, run.count, begin, end, time_offset);
     break;
   case Section::colours:
-    run.returned = build->parse_colours_section(begin, end, run.record, run.count);
+    run.returned = build->read_colours_section({begin, end}, {run.record, run.count});
     break;
   }
 }

@@ -42,7 +42,7 @@ TEST_P(MetadataSection, TextKeys) {
     BeatmapRecord record{};
     const char *preset = "preset";
     record.*c.field = {preset, 6};
-    EXPECT_EQ(impl().read_metadata_section(buf.data(), buf.end(), record), buf.end());
+    EXPECT_EQ(impl().read_metadata_section({buf.data(), buf.end()}, record), buf.end());
     TextSpan got = record.*c.field;
     EXPECT_EQ(view(got), c.expected) << c.line;
     EXPECT_TRUE(got.data >= buf.data() && got.data + got.length <= buf.end()) << c.line;
@@ -73,7 +73,7 @@ TEST_P(MetadataSection, IdentifiersAreSignExtended) {
     GuardedBuffer buf(c.line);
     BeatmapRecord record{};
     record.*c.field = preset;
-    impl().read_metadata_section(buf.data(), buf.end(), record);
+    impl().read_metadata_section({buf.data(), buf.end()}, record);
     EXPECT_EQ(record.*c.field, c.expected) << c.line;
     EXPECT_EQ(record.invalid_value_count, c.invalid) << c.line;
   }
@@ -82,7 +82,7 @@ TEST_P(MetadataSection, IdentifiersAreSignExtended) {
 TEST_P(MetadataSection, StopsAtTheNextHeaderAndIgnoresOtherCase) {
   GuardedBuffer buf("title: x\nTitle: y\n[Difficulty]\nTitle: z\n");
   BeatmapRecord record{};
-  EXPECT_EQ(impl().read_metadata_section(buf.data(), buf.end(), record), buf.data() + 18);
+  EXPECT_EQ(impl().read_metadata_section({buf.data(), buf.end()}, record), buf.data() + 18);
   EXPECT_EQ(view(record.title), "y");
   EXPECT_EQ(record.invalid_value_count, 0);
 }

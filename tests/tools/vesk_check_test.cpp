@@ -192,6 +192,16 @@ TEST_F(VeskCheck, JsonLinesGiveOneObjectPerFile) {
   EXPECT_EQ(run_tool({"check", "--json", "--json-lines", missing}).status, exit_usage);
 }
 
+// A file name in --lines output is escaped like everywhere else in text output.
+TEST_F(VeskCheck, LinesOptionEscapesTheFileName) {
+  ScratchDirectory scratch;
+  write_text_file(scratch / "bad\x1bname.qel", beatmap_with_bad_lines(1));
+  ToolResult result = run_tool({"check", "--lines", scratch.path().string()});
+  EXPECT_EQ(result.status, exit_rejected) << result.err;
+  EXPECT_EQ(result.out.rfind(scratch.path().string() + "/bad\\ename.qel:4: HitObjects: ", 0), 0u)
+      << result.out;
+}
+
 TEST_F(VeskCheck, HumanSummaryAndNoProgressBarWhenNotOnATerminal) {
   ToolResult result = run_tool({"check", fixture("rejections.qel").string()});
   EXPECT_EQ(result.status, exit_rejected);
