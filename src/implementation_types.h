@@ -77,6 +77,12 @@ struct HitObjectCounts {
   std::uint64_t slider_points;
 };
 
+struct HitObjectsContext {
+  BeatmapRecord &record;
+  HitObjectCounts &counts;
+  std::int32_t time_offset;
+};
+
 // What the hit-object fast path read from a line's five leading fields.
 struct FastHitObject {
   // A fresh draft (fresh_hit_object) with x, y, type, hit_sound and start_time (without the time
