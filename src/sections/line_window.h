@@ -1,5 +1,6 @@
-// The masks of a list-section line of at most 64 bytes, from one or two 32-byte loads at its
-// start: the vector readers take field boundaries and digit runs from them.
+// 64-byte windows of the list sections: the masks of a line of at most 64 bytes, from one or two
+// 32-byte loads at its start (the vector readers take field boundaries and digit runs from
+// them), and the line terminators of a window (line starts follow from them).
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,16 @@ inline LineMasks line_masks(const char *line, std::size_t length, const char *en
   const std::uint64_t inside = low_bits(length);
   return {join_masks(match_mask(low, ','), commas_high) & inside,
           join_masks(non_digit_mask(low), non_digits_high) & inside};
+}
+
+// Bit i set when byte i of the 64 bytes from window is CR or LF; no bit at or beyond end. The
+// second block is loaded only when the buffer reaches into it.
+inline std::uint64_t window_terminator_mask(const char *window, const char *end) {
+  const __m256i low = load_block32(window, end);
+  const __m256i high =
+      bytes_left(window, end) > 32 ? load_block32(window + 32, end) : _mm256_setzero_si256();
+  return join_masks(match_mask(low, '\r') | match_mask(low, '\n'),
+                    match_mask(high, '\r') | match_mask(high, '\n'));
 }
 
 } // namespace VESK_IMPLEMENTATION

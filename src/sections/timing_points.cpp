@@ -106,8 +106,8 @@ bool read_timing_point(const TimingPointsContext &context, const char *line, std
 #if VESK_HAS_AVX2
   if (length <= 64) {
     const LineMasks masks = line_masks(line, length, buffer_end);
-    if (!try_fast_timing_point(line, length, masks.commas, masks.non_digits, context.time_offset,
-                               buffer_end, point) &&
+    if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, context.time_offset,
+                                buffer_end, point) &&
         !parse_timing_point_line(line, line_end, &masks.commas, context.time_offset, point))
       return false;
     return append_timing_point(context.record, context.timing_point_count, point);
