@@ -102,4 +102,50 @@ std::string clock_time(double milliseconds) {
   return text;
 }
 
+std::string svg_document_start(double width, double height, std::string_view style_rules) {
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  svg += svg_number(width);
+  svg += "\" height=\"";
+  svg += svg_number(height);
+  svg += "\" viewBox=\"0 0 ";
+  svg += svg_number(width);
+  svg += ' ';
+  svg += svg_number(height);
+  svg += "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n<style>\n";
+  svg += style_rules;
+  svg += "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#1b1d23\"/>\n";
+  return svg;
+}
+
+std::string svg_text_element(double x, double y, std::string_view css_class,
+                             std::string_view content) {
+  std::string svg = "<text class=\"";
+  svg += css_class;
+  svg += "\" x=\"";
+  svg += svg_number(x);
+  svg += "\" y=\"";
+  svg += svg_number(y);
+  svg += "\">";
+  svg += content;
+  svg += "</text>\n";
+  return svg;
+}
+
+std::string map_heading(const BeatmapRecord &record) {
+  if (record.artist.length == 0 && record.title.length == 0)
+    return "(untitled map)";
+  auto part = [](const TextSpan &span) {
+    return svg_text(std::string_view(span.data, span.length), 60);
+  };
+  std::string heading = part(record.artist);
+  heading += " \xE2\x80\x93 "; // an en dash between artist and title
+  heading += part(record.title);
+  if (record.version.length != 0) {
+    heading += " [";
+    heading += part(record.version);
+    heading += ']';
+  }
+  return heading;
+}
+
 } // namespace vesk::tool
