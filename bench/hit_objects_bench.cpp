@@ -102,8 +102,8 @@ void section(benchmark::State &state, const vesk::Implementation *impl) {
   for (auto _ : state) {
     record = arrays.record();
     vesk::HitObjectCounts counts{};
-    const char *stop =
-        impl->parse_hit_objects_section(record, counts, text.data(), text.data() + text.size(), 0);
+    const char *stop = impl->read_hit_objects_section({text.data(), text.data() + text.size()},
+                                                      {record, counts, 0});
     benchmark::DoNotOptimize(stop);
     benchmark::ClobberMemory();
   }

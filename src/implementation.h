@@ -70,9 +70,7 @@ struct Implementation {
                                 const char *buffer_end, TimingPoint &point);
 
   // Hit objects.
-  const char *(*parse_hit_objects_section)(BeatmapRecord &record, HitObjectCounts &counts,
-                                           const char *begin, const char *end,
-                                           std::int32_t time_offset);
+  const char *(*read_hit_objects_section)(SectionInput input, const HitObjectsContext &context);
   bool (*try_fast_hit_object)(const char *line, std::size_t length, const char *end,
                               FastHitObject &out);
   // The point-run reader of slider paths (the generic implementation declines every item).

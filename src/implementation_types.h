@@ -75,10 +75,16 @@ struct HitObjectCounts {
   std::uint64_t slider_points;
 };
 
-// What the hit-object fast path read from a line's five leading fields.
+struct HitObjectsContext {
+  BeatmapRecord &record;
+  HitObjectCounts &counts;
+  std::int32_t time_offset;
+};
+
+// What the hit-object fast path read from a line's five leading fields, as tests see it.
 struct FastHitObject {
-  // A fresh draft (fresh_hit_object) with x, y, type, hit_sound and start_time (without the time
-  // offset) set, and hit_sample when complete.
+  // A fresh record with x, y, type, hit_sound and start_time (without the time offset) set, and
+  // hit_sample when complete.
   HitObject draft;
   const char *after_fields; // the byte after the hit-sound field: the line end or a ','
   bool complete;            // circle shortcut: hit_sample settled, no extras left to read

@@ -1,6 +1,7 @@
 #include "record_json.h"
 
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 #include "json_fields.h"
@@ -151,7 +152,38 @@ constexpr JsonField<Record> record_fields[] = {
     {"ignored_event_count", member<&Record::ignored_event_count>},
 };
 
+constexpr JsonField<VeskMapSummary> map_summary_fields[] = {
+    {"first_object_time", member<&VeskMapSummary::first_object_time>},
+    {"length", member<&VeskMapSummary::length>},
+    {"break_time", member<&VeskMapSummary::break_time>},
+    {"drain_time", member<&VeskMapSummary::drain_time>},
+    {"bpm_min", member<&VeskMapSummary::bpm_min>},
+    {"bpm_max", member<&VeskMapSummary::bpm_max>},
+    {"bpm_main", member<&VeskMapSummary::bpm_main>},
+};
+
+constexpr JsonField<VeskSliderTiming> slider_timing_fields[] = {
+    {"start_time", member<&VeskSliderTiming::start_time>},
+    {"end_time", member<&VeskSliderTiming::end_time>},
+    {"duration", member<&VeskSliderTiming::duration>},
+    {"span_duration", member<&VeskSliderTiming::span_duration>},
+    {"beat_length", member<&VeskSliderTiming::beat_length>},
+    {"velocity_multiplier", member<&VeskSliderTiming::velocity_multiplier>},
+};
+
 } // namespace
+
+void write_map_summary(JsonWriter &out, const VeskMapSummary &summary) {
+  write_object<VeskMapSummary>(out, summary, map_summary_fields);
+}
+
+void write_slider_timing(JsonWriter &out, const VeskBeatmap &beatmap) {
+  out.begin_array();
+  for (const VeskSliderTiming &timing :
+       std::span(beatmap.slider_timing, beatmap.record.sliders.count))
+    write_object<VeskSliderTiming>(out, timing, slider_timing_fields);
+  out.end_array();
+}
 
 void write_record(JsonWriter &out, const BeatmapRecord &record) {
   write_object<BeatmapRecord>(out, record, record_fields);

@@ -188,7 +188,7 @@ std::size_t count_off_picture(const BeatmapRecord &record, const std::vector<std
 
 std::string window_summary(const TimeWindow &window, std::size_t in_window, std::size_t drawn,
                            std::size_t off_picture, double radius) {
-  std::string summary = std::to_string(in_window) + " hit objects from " + time_text(window.from) +
+  std::string summary = count_text(in_window, "hit object") + " from " + time_text(window.from) +
                         " to " + time_text(window.to) + " ms (" + clock_time(window.from) +
                         " \xE2\x80\x93 " + clock_time(window.to) + "), circle radius " +
                         svg_number(radius);

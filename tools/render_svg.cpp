@@ -81,6 +81,15 @@ std::string time_text(double milliseconds) {
   return text;
 }
 
+std::string count_text(std::uint64_t count, std::string_view noun) {
+  std::string text = std::to_string(count);
+  text += ' ';
+  text += noun;
+  if (count != 1)
+    text += 's';
+  return text;
+}
+
 std::string svg_colour(std::uint32_t rgb) {
   char text[8];
   std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFFu));
@@ -102,16 +111,31 @@ std::string clock_time(double milliseconds) {
   return text;
 }
 
-std::string svg_document_start(double width, double height, std::string_view style_rules) {
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-  svg += svg_number(width);
-  svg += "\" height=\"";
-  svg += svg_number(height);
-  svg += "\" viewBox=\"0 0 ";
-  svg += svg_number(width);
+namespace {
+
+// Appends ` name="value"` to the start tag being built; value is attribute text already.
+void append_attribute(std::string &svg, std::string_view name, std::string_view value) {
   svg += ' ';
-  svg += svg_number(height);
-  svg += "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n<style>\n";
+  svg += name;
+  svg += "=\"";
+  svg += value;
+  svg += '"';
+}
+
+} // namespace
+
+std::string svg_document_start(double width, double height, std::string_view style_rules) {
+  std::string view_box = "0 0 ";
+  view_box += svg_number(width);
+  view_box += ' ';
+  view_box += svg_number(height);
+  std::string svg = "<svg";
+  append_attribute(svg, "xmlns", "http://www.w3.org/2000/svg");
+  append_attribute(svg, "width", svg_number(width));
+  append_attribute(svg, "height", svg_number(height));
+  append_attribute(svg, "viewBox", view_box);
+  append_attribute(svg, "font-family", "DejaVu Sans, Verdana, sans-serif");
+  svg += ">\n<style>\n";
   svg += style_rules;
   svg += "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#1b1d23\"/>\n";
   return svg;
@@ -119,13 +143,11 @@ std::string svg_document_start(double width, double height, std::string_view sty
 
 std::string svg_text_element(double x, double y, std::string_view css_class,
                              std::string_view content) {
-  std::string svg = "<text class=\"";
-  svg += css_class;
-  svg += "\" x=\"";
-  svg += svg_number(x);
-  svg += "\" y=\"";
-  svg += svg_number(y);
-  svg += "\">";
+  std::string svg = "<text";
+  append_attribute(svg, "class", css_class);
+  append_attribute(svg, "x", svg_number(x));
+  append_attribute(svg, "y", svg_number(y));
+  svg += '>';
   svg += content;
   svg += "</text>\n";
   return svg;

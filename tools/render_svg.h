@@ -26,6 +26,10 @@ std::string svg_text(std::string_view bytes, std::size_t max_characters = 120);
 // A time in milliseconds for text: every digit of a parsed time ("-2147483647", "1500.5").
 std::string time_text(double milliseconds);
 
+// A count and its noun, singular for exactly one: "1 hit object", "0 breaks", "2 timing points".
+// noun is the singular; each noun the pictures count takes a plain "s".
+std::string count_text(std::uint64_t count, std::string_view noun);
+
 // "#rrggbb" for 0x00RRGGBB.
 std::string svg_colour(std::uint32_t rgb);
 

@@ -270,9 +270,9 @@ std::string render_timeline_svg(const BeatmapRecord &record, std::string_view fi
                             "Nothing to draw: no hit objects, timing points or breaks.") +
            "</svg>\n";
   svg += svg_text_element(plot_left, 74, "note",
-                          std::to_string(hit_objects(record).size()) + " hit objects, " +
-                              std::to_string(timing.size()) + " timing points, " +
-                              std::to_string(breaks(record).size()) + " breaks, from " +
+                          count_text(hit_objects(record).size(), "hit object") + ", " +
+                              count_text(timing.size(), "timing point") + ", " +
+                              count_text(breaks(record).size(), "break") + ", from " +
                               clock_time(range.start) + " to " + clock_time(range.end));
   round_up_to_bins(range);
   svg += rect("panel", plot_left, density_top, plot_width, density_bottom - density_top);

@@ -37,27 +37,24 @@ void store_text(TextSpan &field, const char *rest, const char *line_end) {
 // byte, or its first two, tell: 1 for a storyboard line it counts as ignored (an indented one
 // included, unless blank or a comment), 0 for a comment it skips, -1 when the loop must decide.
 int storyboard_line_value(const char *line, const char *end) {
-  const bool has_next = end - line >= 2;
-  switch (event_line_starts[static_cast<unsigned char>(line[0])]) {
-  case EventLineStart::counted:
+  const EventLineStart start = event_line_starts[static_cast<unsigned char>(line[0])];
+  if (start == EventLineStart::counted)
     return 1;
-  case EventLineStart::after_space: {
-    const auto next = has_next ? static_cast<unsigned char>(line[1]) : 0;
+  if (start == EventLineStart::other)
+    return -1;
+  const auto next = end - line >= 2 ? static_cast<unsigned char>(line[1]) : 0;
+  if (start == EventLineStart::after_space)
     return next > ' ' && next != '/' ? 1 : -1;
-  }
-  case EventLineStart::slash:
-    return has_next && line[1] == '/' ? 0 : 1;
-  case EventLineStart::other:
-    break;
-  }
-  return -1;
+  return next == '/' ? 0 : 1; // a slash
 }
 
 // Walks the line starts from pos (a line start before end) through the terminator masks of
 // 64-byte windows, over storyboard lines (adding their values to count) or over the other
 // lines; returns the first line start of the other kind, or end. A walk over other lines also
 // stops at a line that opens with '[' (after the first), so that it never passes the header.
-const char *walk_lines(const char *pos, const char *end, bool storyboard, std::uint64_t &count) {
+template <bool storyboard>
+const char *walk_lines(const char *pos, const char *end, std::uint64_t &count) {
+  std::uint64_t walked = 0;
   std::uint64_t carry = 1; // pos starts a line
   for (const char *window = pos; window < end; window += 64) {
     const std::uint64_t terminators = window_terminator_mask(window, end);
@@ -67,11 +64,18 @@ const char *walk_lines(const char *pos, const char *end, bool storyboard, std::u
     for (; starts != 0; starts &= starts - 1) {
       const char *line = window + __builtin_ctzll(starts);
       const int value = storyboard_line_value(line, end);
-      if ((value >= 0) != storyboard || (!storyboard && *line == '[' && line != pos))
+      if constexpr (storyboard) {
+        if (value < 0) {
+          count += walked;
+          return line;
+        }
+        walked += static_cast<unsigned>(value);
+      } else if (value >= 0 || (*line == '[' && line != pos)) {
         return line;
-      count += static_cast<std::uint64_t>(value);
+      }
     }
   }
+  count += walked;
   return end;
 }
 
@@ -152,8 +156,8 @@ const char *read_events_section(SectionInput input, const EventsContext &context
   // the section loop reads the runs of other lines in between, up to the header.
   const char *next_header = input.end;
   for (const char *pos = input.begin; pos < input.end;) {
-    std::uint64_t unused = 0;
-    const char *run_end = walk_lines(pos, input.end, false, unused);
+    std::uint64_t other_lines = 0; // counted by the section loop instead
+    const char *run_end = walk_lines<false>(pos, input.end, other_lines);
     if (run_end != pos) {
       const char *stop = scan_section_lines(pos, run_end, read_line);
       if (stop != run_end) {
@@ -161,7 +165,7 @@ const char *read_events_section(SectionInput input, const EventsContext &context
         break;
       }
     }
-    pos = walk_lines(run_end, input.end, true, tallied_line_count);
+    pos = walk_lines<true>(run_end, input.end, tallied_line_count);
   }
 #else
   const char *next_header = scan_section_lines(input.begin, input.end, read_line);

@@ -51,12 +51,10 @@ inline LineMasks line_masks(const char *line, std::size_t length, const char *en
 // second block is loaded only when the buffer reaches into it.
 inline std::uint64_t window_terminator_mask(const char *window, const char *end) {
   const __m256i low = load_block32(window, end);
-  std::uint32_t high_terminators = 0;
-  if (bytes_left(window, end) > 32) {
-    const __m256i high = load_block32(window + 32, end);
-    high_terminators = match_mask(high, '\r') | match_mask(high, '\n');
-  }
-  return join_masks(match_mask(low, '\r') | match_mask(low, '\n'), high_terminators);
+  const __m256i high =
+      bytes_left(window, end) > 32 ? load_block32(window + 32, end) : _mm256_setzero_si256();
+  return join_masks(match_mask(low, '\r') | match_mask(low, '\n'),
+                    match_mask(high, '\r') | match_mask(high, '\n'));
 }
 
 } // namespace VESK_IMPLEMENTATION

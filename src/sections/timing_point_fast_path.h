@@ -162,13 +162,13 @@ inline TimeAndMantissa read_time_and_mantissa(const char *time, unsigned time_di
 }
 
 // Meter, sample set, sample index and volume (fields 3 to 6, each 1 to 4 digits) from the
-// meter's first byte, given the commas that end them (offsets from the comma before the meter),
-// as four 32-bit lanes: the common short forms in one gather.
-inline __m128i read_middle_fields(const char *meter, unsigned set_end, unsigned index_end,
-                                  unsigned volume_end, unsigned volume_comma) {
-  const unsigned index_digits = volume_end - index_end - 1;
-  const unsigned volume_digits = volume_comma - volume_end - 1;
-  if (set_end == 2 && index_end == 4 && index_digits <= 2 && volume_digits <= 3) {
+// meter's first byte, given the commas that end them as offsets from the comma before the
+// meter, as four 32-bit lanes: the common short forms in one gather.
+inline __m128i read_middle_fields(const char *meter, unsigned meter_end, unsigned set_end,
+                                  unsigned index_end, unsigned volume_end) {
+  const unsigned index_digits = index_end - set_end - 1;
+  const unsigned volume_digits = volume_end - index_end - 1;
+  if (meter_end == 2 && set_end == 4 && index_digits <= 2 && volume_digits <= 3) {
     const FieldGather &row = field_gather[3 * index_digits + volume_digits - 4];
     __m128i gather = _mm_load_si128(reinterpret_cast<const __m128i *>(row.data()));
     __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(meter));
@@ -176,10 +176,10 @@ inline __m128i read_middle_fields(const char *meter, unsigned set_end, unsigned 
   }
   const char *before = meter - 1; // the comma before the meter
   return _mm_setr_epi32(
-      static_cast<int>(short_field_value(meter, set_end - 1)),
-      static_cast<int>(short_field_value(before + set_end + 1, index_end - set_end - 1)),
-      static_cast<int>(short_field_value(before + index_end + 1, index_digits)),
-      static_cast<int>(short_field_value(before + volume_end + 1, volume_digits)));
+      static_cast<int>(short_field_value(meter, meter_end - 1)),
+      static_cast<int>(short_field_value(before + meter_end + 1, set_end - meter_end - 1)),
+      static_cast<int>(short_field_value(before + set_end + 1, index_digits)),
+      static_cast<int>(short_field_value(before + index_end + 1, volume_digits)));
 }
 
 // The line itself when overread bytes follow it inside the buffer, else a zero-padded copy.
@@ -200,31 +200,21 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
                        std::uint64_t non_digits, std::int32_t time_offset, const char *buffer_end,
                        TimingPoint &point) {
   using namespace timing_point_vector;
-  if (length < 15 || length > 64 || __builtin_popcountll(commas) != 7)
+  if (length < 15 || length > 63 || __builtin_popcountll(commas) != 7)
     return false;
-  // The non-digits besides the commas: at most a '-' opening the beat length and one '.'.
-  std::uint64_t extra = non_digits ^ commas;
   const auto c0 = static_cast<unsigned>(__builtin_ctzll(commas));
-  commas &= commas - 1;
-  const auto c1 = static_cast<unsigned>(__builtin_ctzll(commas));
-  commas &= commas - 1;
-  const auto c2 = static_cast<unsigned>(__builtin_ctzll(commas));
-  commas &= commas - 1;
-  const auto c3 = static_cast<unsigned>(__builtin_ctzll(commas));
-  commas &= commas - 1;
-  const auto c4 = static_cast<unsigned>(__builtin_ctzll(commas));
-  commas &= commas - 1;
-  const auto c5 = static_cast<unsigned>(__builtin_ctzll(commas));
-  commas &= commas - 1;
-  const auto c6 = static_cast<unsigned>(__builtin_ctzll(commas));
-  const auto effects_digits = static_cast<unsigned>(length) - c6 - 1;
-  // Unsigned wrap-around turns "1 <= n <= m" into one comparison, n - 1 <= m - 1, and a set of
-  // such comparisons with one m into one: the bitwise or of the n - 1 is at most m - 1.
-  const unsigned short_field_lengths = (c2 - c1 - 2) | (c3 - c2 - 2) | (c4 - c3 - 2) |
-                                       (c5 - c4 - 2) | (c6 - c5 - 2) | (effects_digits - 1);
-  if (c0 - 1 > 7 || short_field_lengths > 3)
+  const std::uint64_t later_commas = commas & (commas - 1);
+  const auto c1 = static_cast<unsigned>(__builtin_ctzll(later_commas));
+  // Fields 3 to 8 hold 1 to 4 bytes each: from c1 on, no two field ends (the commas and the
+  // line end) are adjacent, and every byte has a field end at most 4 bytes after it.
+  const std::uint64_t ends = (later_commas | std::uint64_t{1} << length) >> c1;
+  std::uint64_t near_end = ends | ends >> 1;
+  near_end |= near_end >> 2 | ends >> 4;
+  if (c0 - 1 > 7 || (ends & ends >> 1) != 0 || (~near_end & low_bits(length - c1)) != 0)
     return false;
 
+  // The non-digits besides the commas: at most a '-' opening the beat length and one '.'.
+  std::uint64_t extra = non_digits ^ commas;
   char copy[64 + overread];
   const char *text =
       bytes_left(line, buffer_end) >= length + overread ? line : padded_copy(line, length, copy);
@@ -240,7 +230,20 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
       integer_digits + fraction_digits > 18)
     return false;
 
-  const __m128i middle = read_middle_fields(text + c1 + 1, c2 - c1, c3 - c1, c4 - c1, c5 - c1);
+  // The commas after c1, as offsets from it.
+  std::uint64_t rest = ends & (ends - 1);
+  const auto meter_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  rest &= rest - 1;
+  const auto set_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  rest &= rest - 1;
+  const auto index_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  rest &= rest - 1;
+  const auto volume_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  rest &= rest - 1;
+  const auto uninherited_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  const auto effects_digits = static_cast<unsigned>(length) - c1 - uninherited_end - 1;
+  const __m128i middle =
+      read_middle_fields(text + c1 + 1, meter_end, set_end, index_end, volume_end);
   if (static_cast<std::uint32_t>(_mm_extract_epi32(middle, 1)) >= 4) // sample set 0 to 3
     return false;
   const TimeAndMantissa numbers =
@@ -258,9 +261,10 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
   // meter, sample_set, sample_index and volume are four adjacent 32-bit fields.
   static_assert(offsetof(TimingPoint, volume) == offsetof(TimingPoint, meter) + 12);
   _mm_storeu_si128(reinterpret_cast<__m128i *>(&point.meter), middle);
-  point.uninherited = text[c5 + 1] == '1';
+  const char *effects = text + c1 + uninherited_end + 1;
+  point.uninherited = text[c1 + volume_end + 1] == '1';
   point.effects = static_cast<std::int32_t>(
-      effects_digits == 1 ? text[c6 + 1] - '0' : short_field_value(text + c6 + 1, effects_digits));
+      effects_digits == 1 ? *effects - '0' : short_field_value(effects, effects_digits));
   return true;
 }
 
