@@ -2,7 +2,6 @@
 
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_samples.h"
-#include "hitobjects/slider_paths.h"
 #include "number/digit_words.h"
 #include "number/int_fields.h"
 #include "number/real_fields.h"
@@ -54,47 +53,6 @@ bool read_hit_sample_field(const HitObjectLine &line, const char *p, TextSpan &o
   return after;
 }
 
-// The end time as read and the hit sample of a spinner or a hold note.
-struct TimedExtras {
-  double end_time;
-  TextSpan hit_sample;
-};
-
-bool read_spinner_extras(const HitObjectLine &line, const char *pos, TimedExtras &out) {
-  if (pos == line.end)
-    return false;
-  const char *p = scan_time(pos + 1, line.end, out.end_time);
-  if (p == pos + 1)
-    return false;
-  if (p == line.end) {
-    out.hit_sample = {nullptr, 0};
-    return true;
-  }
-  return *p == ',' && read_hit_sample_field(line, p + 1, out.hit_sample);
-}
-
-bool read_hold_extras(const HitObjectLine &line, const char *pos, double start_time,
-                      TimedExtras &out) {
-  out.hit_sample = {nullptr, 0};
-  if (pos == line.end || (line.end - pos == 1 && *pos == ',')) {
-    out.end_time = start_time;
-    return true;
-  }
-  if (*pos != ',')
-    return false;
-  const char *p = nullptr;
-  if constexpr (takes_fast_paths)
-    p = read_short_end_time(line, pos + 1, out.end_time);
-  if (p == nullptr) {
-    p = scan_time(pos + 1, line.end, out.end_time);
-    if (p == pos + 1)
-      return false;
-  }
-  if (p == line.end || *p == ',')
-    return true;
-  return *p == ':' && read_hit_sample_field(line, p + 1, out.hit_sample);
-}
-
 } // namespace
 
 bool parse_hit_object_line(const HitObjectLine &line, HitObjectSection &section,
@@ -126,33 +84,46 @@ bool parse_hit_object_line(const HitObjectLine &line, HitObjectSection &section,
   return read_type_extras(line, p, section, object);
 }
 
-bool read_type_extras(const HitObjectLine &line, const char *pos, HitObjectSection &section,
-                      HitObject &object) {
-  TimedExtras extras;
-  switch (kind_of(object.type)) {
-  case HitObjectKind::circle:
-    if (pos == line.end) {
-      object.hit_sample = {nullptr, 0};
-      return true;
-    }
-    return read_hit_sample_field(line, pos + 1, object.hit_sample);
-  case HitObjectKind::slider:
-    return pos != line.end && read_slider_extras(section.record, section.counts, object, pos + 1,
-                                                 line.end, line.buffer_end, line.constants);
-  case HitObjectKind::spinner:
-    if (!read_spinner_extras(line, pos, extras))
-      return false;
-    break;
-  case HitObjectKind::hold:
-    if (!read_hold_extras(line, pos, object.start_time, extras))
-      return false;
-    break;
-  case HitObjectKind::none:
-    return false;
+bool read_circle_extras(const HitObjectLine &line, const char *pos, HitObject &object) {
+  if (pos == line.end) {
+    object.hit_sample = {nullptr, 0};
+    return true;
   }
-  object.end_time = extras.end_time;
-  object.hit_sample = extras.hit_sample;
-  return true;
+  return read_hit_sample_field(line, pos + 1, object.hit_sample);
+}
+
+bool read_spinner_extras(const HitObjectLine &line, const char *pos, HitObject &object) {
+  if (pos == line.end)
+    return false;
+  const char *p = scan_time(pos + 1, line.end, object.end_time);
+  if (p == pos + 1)
+    return false;
+  if (p == line.end) {
+    object.hit_sample = {nullptr, 0};
+    return true;
+  }
+  return *p == ',' && read_hit_sample_field(line, p + 1, object.hit_sample);
+}
+
+bool read_hold_extras(const HitObjectLine &line, const char *pos, HitObject &object) {
+  object.hit_sample = {nullptr, 0};
+  if (pos == line.end || (line.end - pos == 1 && *pos == ',')) {
+    object.end_time = object.start_time;
+    return true;
+  }
+  if (*pos != ',')
+    return false;
+  const char *p = nullptr;
+  if constexpr (takes_fast_paths)
+    p = read_short_end_time(line, pos + 1, object.end_time);
+  if (p == nullptr) {
+    p = scan_time(pos + 1, line.end, object.end_time);
+    if (p == pos + 1)
+      return false;
+  }
+  if (p == line.end || *p == ',')
+    return true;
+  return *p == ':' && read_hit_sample_field(line, p + 1, object.hit_sample);
 }
 
 } // namespace VESK_IMPLEMENTATION

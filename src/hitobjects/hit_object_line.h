@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "hitobjects/scan_constants.h"
+#include "hitobjects/slider_paths.h"
 #include "implementation_types.h"
 #include "vesk/engine.h"
 
@@ -59,10 +60,32 @@ inline HitObjectKind kind_of(std::uint32_t type) {
 // line is rejected, or when hit_objects is full. Times are without the time offset.
 bool parse_hit_object_line(const HitObjectLine &line, HitObjectSection &section, HitObject &object);
 
+// The readers of what follows the hit-sound field of a circle, a spinner and a hold note; pos is
+// the byte after that field (the line's end or a ',').
+bool read_circle_extras(const HitObjectLine &line, const char *pos, HitObject &object);
+bool read_spinner_extras(const HitObjectLine &line, const char *pos, HitObject &object);
+bool read_hold_extras(const HitObjectLine &line, const char *pos, HitObject &object);
+
 // Reads what follows the hit-sound field; pos is the byte after it (the line's end or a ',').
 // For a slider it appends to the slider arrays; nothing stays behind when it returns false.
-bool read_type_extras(const HitObjectLine &line, const char *pos, HitObjectSection &section,
-                      HitObject &object);
+// Inline, so that the section's loop calls the kind's reader directly.
+inline bool read_type_extras(const HitObjectLine &line, const char *pos, HitObjectSection &section,
+                             HitObject &object) {
+  switch (kind_of(object.type)) {
+  case HitObjectKind::circle:
+    return read_circle_extras(line, pos, object);
+  case HitObjectKind::slider:
+    return pos != line.end && read_slider_extras(section.record, section.counts, object, pos + 1,
+                                                 line.end, line.buffer_end, line.constants);
+  case HitObjectKind::spinner:
+    return read_spinner_extras(line, pos, object);
+  case HitObjectKind::hold:
+    return read_hold_extras(line, pos, object);
+  case HitObjectKind::none:
+    break;
+  }
+  return false;
+}
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

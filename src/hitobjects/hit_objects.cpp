@@ -21,9 +21,9 @@ bool last_stored_was_spinner(const BeatmapRecord &record, const HitObjectCounts 
 
 // Completes the object (time offset, combo, a spinner's position, end time) and appends it.
 // The caller has checked that hit_objects has room.
-void store_hit_object(HitObjectSection &section, HitObject object) {
+// kind is kind_of(object.type), passed where the caller knows it already.
+void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind kind) {
   const double offset = static_cast<double>(section.time_offset);
-  const HitObjectKind kind = kind_of(object.type);
   const bool combo_bit = (object.type & VESK_HIT_NEW_COMBO) != 0;
   object.start_time = offset + object.start_time;
   object.new_combo = false;
@@ -71,19 +71,22 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
     if (section.hit_objects_full()) {
       ++section.rejected_lines;
     } else if (fields.complete) {
-      store_hit_object(section, object_from_fast_fields(fields));
+      // Only a circle completes on the fast path.
+      store_hit_object(section, object_from_fast_fields(fields), HitObjectKind::circle);
     } else {
       HitObject object = object_from_fast_fields(fields);
       if (read_type_extras(line, line.start + fields.end_of_fields, section, object))
-        store_hit_object(section, object);
+        store_hit_object(section, object, kind_of(object.type));
       else
         ++section.rejected_lines;
     }
     return;
   }
+  // A '[' line that is not a header cannot open with a coordinate: the general reader would
+  // reject it before counting it, so it is rejected here without a number scan.
   HitObject object;
-  if (parse_hit_object_line(line, section, object))
-    store_hit_object(section, object);
+  if (line.start[0] != '[' && parse_hit_object_line(line, section, object))
+    store_hit_object(section, object, kind_of(object.type));
   else
     ++section.rejected_lines;
 }
