@@ -33,19 +33,23 @@ void store_text(TextSpan &field, const char *rest, const char *line_end) {
 
 #if VESK_HAS_AVX2
 
-// What the section loop would make of line (a line start before end), when its first
-// byte, or its first two, tell: 1 for a storyboard line it counts as ignored (an indented one
-// included, unless blank or a comment), 0 for a comment it skips, -1 when the loop must decide.
+// What the section loop would make of line (a line start before end), when its first byte, or
+// the first after its leading blanks, tells: 1 for a storyboard line it counts as ignored (an
+// indented one included, unless blank or a comment), 0 for a comment it skips, -1 when the loop
+// must decide.
 int storyboard_line_value(const char *line, const char *end) {
   const EventLineStart start = event_line_starts[static_cast<unsigned char>(line[0])];
   if (start == EventLineStart::counted)
     return 1;
   if (start == EventLineStart::other)
     return -1;
-  const auto next = end - line >= 2 ? static_cast<unsigned char>(line[1]) : 0;
-  if (start == EventLineStart::after_space)
+  if (start == EventLineStart::after_space) {
+    // Indented lines may open with several blanks (nested commands).
+    const char *first = skip_blanks(line + 1, end);
+    const auto next = first < end ? static_cast<unsigned char>(*first) : 0;
     return next > ' ' && next != '/' ? 1 : -1;
-  return next == '/' ? 0 : 1; // a slash
+  }
+  return end - line >= 2 && line[1] == '/' ? 0 : 1; // a slash
 }
 
 // Walks the line starts from pos (a line start, or end) through the terminator masks of

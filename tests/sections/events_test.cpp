@@ -142,6 +142,11 @@ TEST_P(EventsTest, IgnoredAndSkippedLines) {
       {"/ not a comment", 1},
       {"/", 1},
       {" /x", 1},
+      {"  F,0,1,2", 1},
+      {" \t F,0", 1},
+      {"  // c", 0},
+      {"  /x", 1},
+      {"  \t", 0},
       {"[x", 1},
       {"\x80,0", 1},
       {" A\n_B\n0,0,x.png\n3,1\n// c", 3},
@@ -263,8 +268,8 @@ TEST_P(EventsWindow, LineEndsAgreeWithTheGenericImplementation) {
 // Random lines made of the event types, fields and separators the event reader tells apart,
 // some longer than the first window: every implementation agrees with the generic one.
 TEST_P(EventsWindow, RandomLinesAgreeWithTheGenericImplementation) {
-  const char *types[] = {"0",   "1",  "2",      "Video", "Break", "3", "video", " A", "_B",
-                         "\t0", "//", "Sprite", "/",     " /",    "[", " ",     ""};
+  const char *types[] = {"0",  "1",      "2", "Video", "Break", "3", "video", " A",  "_B",  "\t0",
+                         "//", "Sprite", "/", " /",    "[",     " ", "",      "  A", " \t", "  /"};
   const char *fields[] = {"100", " 2.5 ", "-7", "x", "", "\"bg.jpg\"", " a b ", "\"", "1e3", "\t"};
   std::mt19937_64 random(11);
   std::string text;
