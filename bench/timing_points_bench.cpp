@@ -81,7 +81,7 @@ void parse_section(benchmark::State &state, const vesk::Implementation *impl) {
     record.timing_points = {points.data(), points.size()};
     std::uint64_t count = 0;
     const char *begin = s.text.data(), *end = begin + s.text.size();
-    impl->parse_timing_points_section(record, count, begin, end, 0);
+    impl->read_timing_points_section({begin, end}, {record, count, 0});
     benchmark::DoNotOptimize(count);
     benchmark::DoNotOptimize(points.data());
     if (count != s.lines)

@@ -114,12 +114,22 @@ bool needs_avx2(const std::string &name_or_path) {
   return fs::path(name_or_path).filename().string().find(avx2_engine) != std::string::npos;
 }
 
+// Why the AVX2 engine cannot run here; only asked when it cannot. Off x86-64 nothing is
+// missing from the processor: the engine does not exist for it.
+std::string avx2_refusal(const std::string &missing) {
+#if defined(__x86_64__)
+  return "this processor lacks " + missing + ", which the AVX2 engine needs";
+#else
+  (void)missing;
+  return "the AVX2 engine is built for x86-64 only";
+#endif
+}
+
 std::optional<Failure> check_processor(const std::string &what) {
   std::string missing = missing_avx2_features();
   if (!needs_avx2(what) || missing.empty())
     return std::nullopt;
-  return Failure{VESK_ERROR_CPU,
-                 what + ": this processor lacks " + missing + ", which the AVX2 engine needs"};
+  return Failure{VESK_ERROR_CPU, what + ": " + avx2_refusal(missing)};
 }
 
 std::optional<Failure> open_file(VeskEngine &engine, const std::string &path) {
@@ -149,10 +159,8 @@ std::optional<Failure> open_best(VeskEngine &engine) {
   if (!missing.empty()) {
     std::optional<Failure> failure = open_named(engine, generic_engine);
     if (failure && failure->status == VESK_ERROR_ENGINE_MISSING)
-      return Failure{VESK_ERROR_CPU, "this processor lacks " + missing +
-                                         ", which the AVX2 engine needs, and " + failure->message};
-    engine.reason =
-        "the generic engine: this processor lacks " + missing + ", which the AVX2 engine needs";
+      return Failure{VESK_ERROR_CPU, avx2_refusal(missing) + ", and " + failure->message};
+    engine.reason = "the generic engine: " + avx2_refusal(missing);
     return failure;
   }
   std::optional<Failure> avx2_failure = open_named(engine, avx2_engine);

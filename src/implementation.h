@@ -58,15 +58,13 @@ struct Implementation {
   const char *(*read_metadata_section)(SectionInput input, BeatmapRecord &record);
   const char *(*read_difficulty_section)(SectionInput input, const DifficultyContext &context);
   const char *(*read_events_section)(SectionInput input, const EventsContext &context);
-  const char *(*parse_timing_points_section)(BeatmapRecord &record,
-                                             std::uint64_t &timing_point_count, const char *begin,
-                                             const char *end, std::int32_t time_offset);
+  const char *(*read_timing_points_section)(SectionInput input, const TimingPointsContext &context);
   const char *(*read_colours_section)(SectionInput input, const ColoursContext &context);
   bool (*parse_timing_point_line)(const char *line, const char *line_end,
                                   const std::uint64_t *commas, std::int32_t time_offset,
                                   TimingPoint &point);
   // The vector reader of a timing-point line (the generic implementation declines every line);
-  // the masks as WindowLine gives them.
+  // the line's comma and non-digit masks (no bit at or beyond length).
   bool (*try_fast_timing_point)(const char *line, std::size_t length, std::uint64_t commas,
                                 std::uint64_t non_digits, std::int32_t time_offset,
                                 const char *buffer_end, TimingPoint &point);

@@ -25,14 +25,6 @@ struct KeyValue {
   TextSpan value;
 };
 
-// A line of a list section with its terminator, comma and non-digit masks from one 64-byte
-// window.
-struct WindowLine {
-  Line line;
-  std::uint64_t commas;     // bits inside the line (the whole window for longer lines)
-  std::uint64_t non_digits; // likewise
-};
-
 // The body of one section: from the byte after its header line to the end of the host's buffer.
 // Every section reader takes one, with its context, and returns the next header line's start,
 // or end.
@@ -61,6 +53,12 @@ struct DifficultyContext {
 struct EventsContext {
   BeatmapRecord &record;
   std::uint64_t &break_count;
+  std::int32_t time_offset;
+};
+
+struct TimingPointsContext {
+  BeatmapRecord &record;
+  std::uint64_t &timing_point_count;
   std::int32_t time_offset;
 };
 

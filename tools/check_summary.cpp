@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "json_fields.h"
 #include "utf8_text.h"
 
 namespace vesk::tool {
@@ -53,41 +54,65 @@ void print_summary(std::ostream &out, const CheckTotals &t) {
   }
 }
 
-void write_summary(JsonWriter &out, const CheckTotals &t) {
-  out.begin_object();
-  out.member("files", t.files);
-  out.member("failed_files", t.failed_files);
-  out.member("internal_errors", t.internal_errors);
-  out.member("bytes", t.bytes);
-  out.member("hit_objects", t.hit_objects);
-  out.member("invalid_value_count", t.invalid_values);
-  out.member("ignored_event_count", t.ignored_events);
-  out.member("files_with_rejections", t.files_with_rejections);
-  out.key("top_rejecting_files");
+namespace {
+
+// What a file result and the totals both count, under the names of the record's counters.
+template <typename Counts>
+constexpr JsonField<Counts> count_fields[] = {
+    {"bytes", member<&Counts::bytes>},
+    {"hit_objects", member<&Counts::hit_objects>},
+    {"invalid_value_count", member<&Counts::invalid_values>},
+    {"ignored_event_count", member<&Counts::ignored_events>},
+};
+
+constexpr JsonField<RejectingFile> rejecting_file_fields[] = {
+    {"file", member<&RejectingFile::path>},
+    {"invalid_value_count", member<&RejectingFile::invalid_value_count>},
+};
+
+void write_top_rejecting(JsonWriter &out, const CheckTotals &totals) {
   out.begin_array();
-  for (const RejectingFile &file : t.top_rejecting) {
-    out.begin_object();
-    out.member("file", to_valid_utf8(file.path));
-    out.member("invalid_value_count", file.invalid_value_count);
-    out.end_object();
-  }
+  for (const RejectingFile &file : totals.top_rejecting)
+    write_object<RejectingFile>(out, file, rejecting_file_fields);
   out.end_array();
-  out.member("workers", t.workers);
-  out.member("seconds", t.seconds);
-  out.member("megabytes_per_second", megabytes_per_second(t));
+}
+
+constexpr JsonField<CheckTotals> file_total_fields[] = {
+    {"files", member<&CheckTotals::files>},
+    {"failed_files", member<&CheckTotals::failed_files>},
+    {"internal_errors", member<&CheckTotals::internal_errors>},
+};
+
+constexpr JsonField<CheckTotals> run_fields[] = {
+    {"files_with_rejections", member<&CheckTotals::files_with_rejections>},
+    {"top_rejecting_files", write_top_rejecting},
+    {"workers", member<&CheckTotals::workers>},
+    {"seconds", member<&CheckTotals::seconds>},
+    {"megabytes_per_second",
+     [](JsonWriter &out, const CheckTotals &totals) {
+       write_value(out, megabytes_per_second(totals));
+     }},
+};
+
+} // namespace
+
+void write_summary(JsonWriter &out, const CheckTotals &totals) {
+  out.begin_object();
+  write_fields<CheckTotals>(out, totals, file_total_fields);
+  write_fields<CheckTotals>(out, totals, count_fields<CheckTotals>);
+  write_fields<CheckTotals>(out, totals, run_fields);
   out.end_object();
 }
 
 void write_file_result(JsonWriter &out, const FileResult &result) {
   out.begin_object();
-  out.member("file", to_valid_utf8(result.path));
+  out.key("file");
+  write_value(out, result.path);
   if (!result.error.empty()) {
-    out.member("error", to_valid_utf8(result.error));
+    out.key("error");
+    write_value(out, result.error);
   } else {
-    out.member("bytes", result.bytes);
-    out.member("hit_objects", result.hit_objects);
-    out.member("invalid_value_count", result.invalid_values);
-    out.member("ignored_event_count", result.ignored_events);
+    write_fields<FileResult>(out, result, count_fields<FileResult>);
   }
   out.end_object();
 }

@@ -89,7 +89,8 @@ void add_input_options(CLI::App &command, CommandLine &line) {
 }
 
 void add_inspect(CLI::App &app, CommandLine &line) {
-  CLI::App *inspect = app.add_subcommand("inspect", "print the whole record of each file as JSON");
+  CLI::App *inspect =
+      app.add_subcommand("inspect", "print each file's record and derived values as JSON");
   inspect->add_option("paths", line.inspect.paths, "files and directories, - for standard input")
       ->required()
       ->type_name("PATH");

@@ -19,7 +19,7 @@ namespace {
 struct OutputFailed {};
 
 void write_document(const std::string &path, std::uint64_t size, const InspectOptions &options,
-                    const BeatmapRecord &record) {
+                    const VeskBeatmap &beatmap) {
   JsonWriter out(stdout, options.pretty ? 2 : -1);
   out.begin_object();
   out.member("file", to_valid_utf8(path));
@@ -30,7 +30,11 @@ void write_document(const std::string &path, std::uint64_t size, const InspectOp
     out.value(name);
   out.end_array();
   out.key("record");
-  write_record(out, record);
+  write_record(out, beatmap.record);
+  out.key("summary");
+  write_map_summary(out, beatmap.summary);
+  out.key("slider_timing");
+  write_slider_timing(out, beatmap);
   out.end_object();
   out.end_document();
   if (!out.ok())
@@ -46,7 +50,7 @@ void report(const std::string &line) {
 int inspect_file(const VeskEngine &engine, const std::string &path, const InspectOptions &options) {
   try {
     Beatmap beatmap = parse_input(engine, path, options.mask);
-    write_document(path, beatmap->input_length, options, beatmap->record);
+    write_document(path, beatmap->input_length, options, *beatmap);
     return exit_ok;
   } catch (const InputError &error) {
     report(error.what());

@@ -1,4 +1,5 @@
-// vesk inspect: the whole record of each file, as JSON on standard output.
+// vesk inspect: the whole record of each file and the values libvesk derives from it, as JSON
+// on standard output.
 #pragma once
 
 #include <cstdint>

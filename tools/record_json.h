@@ -2,7 +2,7 @@
 #pragma once
 
 #include "json_writer.h"
-#include "vesk/engine.h"
+#include "vesk/vesk.h"
 
 namespace vesk::tool {
 
@@ -12,5 +12,11 @@ namespace vesk::tool {
 // "Infinity", "-Infinity"; floats are written with the fewest digits that read back as the same
 // float. Written element by element: the record's arrays are never copied.
 void write_record(JsonWriter &out, const BeatmapRecord &record);
+
+// What libvesk derives from the record, under its C names and written like the record's
+// numbers: the map's values (VeskMapSummary) as one object, and the slider timing
+// (VeskSliderTiming) as an array of one object per slider, in the order of record.sliders.
+void write_map_summary(JsonWriter &out, const VeskMapSummary &summary);
+void write_slider_timing(JsonWriter &out, const VeskBeatmap &beatmap);
 
 } // namespace vesk::tool

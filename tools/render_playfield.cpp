@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "record_arrays.h"
 #include "render_svg.h"
 #include "vesk/geometry.h"
 
@@ -24,15 +25,6 @@ constexpr double body_tolerance = 0.5;
 
 // Amber, green, blue, red: for maps without combo colours.
 constexpr std::uint32_t default_palette[] = {0xE8A33D, 0x4FB286, 0x4A90D9, 0xD9534F};
-
-std::span<const HitObject> hit_objects(const BeatmapRecord &record) {
-  return {static_cast<const HitObject *>(record.hit_objects.data), record.hit_objects.count};
-}
-
-std::span<const std::uint32_t> combo_colours(const BeatmapRecord &record) {
-  return {static_cast<const std::uint32_t *>(record.combo_colours.data),
-          record.combo_colours.count};
-}
 
 enum class Kind { circle, slider, spinner, hold, none };
 
@@ -183,21 +175,6 @@ std::vector<std::size_t> objects_in(const BeatmapRecord &record, const TimeWindo
   return chosen;
 }
 
-std::string text_line(double x, double y, const char *css_class, const std::string &text) {
-  return "<text class=\"" + std::string(css_class) + "\" x=\"" + svg_number(x) + "\" y=\"" +
-         svg_number(y) + "\">" + text + "</text>\n";
-}
-
-std::string map_heading(const BeatmapRecord &record) {
-  auto text = [](const TextSpan &span) {
-    return svg_text(std::string_view(span.data, span.length), 60);
-  };
-  std::string heading = text(record.artist) + " \xE2\x80\x93 " + text(record.title);
-  if (record.version.length != 0)
-    heading += " [" + text(record.version) + "]";
-  return record.artist.length == 0 && record.title.length == 0 ? "(untitled map)" : heading;
-}
-
 // Heads beyond the margin around the playfield are outside the picture.
 std::size_t count_off_picture(const BeatmapRecord &record, const std::vector<std::size_t> &drawn) {
   std::size_t off = 0;
@@ -211,7 +188,7 @@ std::size_t count_off_picture(const BeatmapRecord &record, const std::vector<std
 
 std::string window_summary(const TimeWindow &window, std::size_t in_window, std::size_t drawn,
                            std::size_t off_picture, double radius) {
-  std::string summary = std::to_string(in_window) + " hit objects from " + time_text(window.from) +
+  std::string summary = count_text(in_window, "hit object") + " from " + time_text(window.from) +
                         " to " + time_text(window.to) + " ms (" + clock_time(window.from) +
                         " \xE2\x80\x93 " + clock_time(window.to) + "), circle radius " +
                         svg_number(radius);
@@ -222,24 +199,17 @@ std::string window_summary(const TimeWindow &window, std::size_t in_window, std:
   return summary;
 }
 
-std::string document_start() {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + svg_number(canvas_width) +
-         "\" height=\"" + svg_number(canvas_height) + "\" viewBox=\"0 0 " +
-         svg_number(canvas_width) + " " + svg_number(canvas_height) +
-         "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n"
-         "<style>\n"
-         ".heading{font-size:17px;font-weight:bold;fill:#f2f2f2}\n"
-         ".note{font-size:12px;fill:#b8bcc6}\n"
-         ".empty{font-size:20px;fill:#f2f2f2;text-anchor:middle}\n"
-         ".combo-number{fill:#ffffff;font-weight:bold;text-anchor:middle}\n"
-         ".slider-border{fill:none;stroke:#ffffff;stroke-linecap:round;stroke-linejoin:round}\n"
-         ".slider-body{fill:none;stroke-linecap:round;stroke-linejoin:round;stroke-opacity:0.8}\n"
-         ".slider-repeat{fill:none;stroke:#ffffff;stroke-width:3;stroke-linecap:round}\n"
-         ".spinner-ring{fill:none;stroke:#f2f2f2;stroke-width:4;stroke-opacity:0.8}\n"
-         ".spinner-centre{fill:#f2f2f2}\n"
-         "</style>\n"
-         "<rect width=\"100%\" height=\"100%\" fill=\"#1b1d23\"/>\n";
-}
+// One rule a line: the shared classes first, then those of the playfield's objects.
+constexpr std::string_view playfield_style =
+    ".heading{font-size:17px;font-weight:bold;fill:#f2f2f2}\n"
+    ".note{font-size:12px;fill:#b8bcc6}\n"
+    ".empty{font-size:20px;fill:#f2f2f2;text-anchor:middle}\n"
+    ".combo-number{fill:#ffffff;font-weight:bold;text-anchor:middle}\n"
+    ".slider-border{fill:none;stroke:#ffffff;stroke-linecap:round;stroke-linejoin:round}\n"
+    ".slider-body{fill:none;stroke-linecap:round;stroke-linejoin:round;stroke-opacity:0.8}\n"
+    ".slider-repeat{fill:none;stroke:#ffffff;stroke-width:3;stroke-linecap:round}\n"
+    ".spinner-ring{fill:none;stroke:#f2f2f2;stroke-width:4;stroke-opacity:0.8}\n"
+    ".spinner-centre{fill:#f2f2f2}\n";
 
 } // namespace
 
@@ -303,20 +273,20 @@ std::string render_playfield_svg(const BeatmapRecord &record, const TimeWindow &
   std::vector<std::size_t> drawn = objects_in(record, window, in_window);
   std::vector<ComboMark> marks = combo_marks(record);
 
-  std::string svg = document_start();
-  svg += text_line(margin_x, 36, "heading", map_heading(record));
-  svg += text_line(margin_x, 60, "note", svg_text(file_name));
-  svg += text_line(margin_x, 80, "note",
-                   window_summary(window, in_window, drawn.size(), count_off_picture(record, drawn),
-                                  style.radius));
+  std::string svg = svg_document_start(canvas_width, canvas_height, playfield_style);
+  svg += svg_text_element(margin_x, 36, "heading", map_heading(record));
+  svg += svg_text_element(margin_x, 60, "note", svg_text(file_name));
+  svg += svg_text_element(margin_x, 80, "note",
+                          window_summary(window, in_window, drawn.size(),
+                                         count_off_picture(record, drawn), style.radius));
   svg +=
       "<g transform=\"translate(" + svg_number(margin_x) + " " + svg_number(margin_top) + ")\">\n";
   svg += "<rect class=\"playfield\" width=\"512\" height=\"384\" fill=\"#262a33\" "
          "stroke=\"#4a5060\"/>\n";
   if (hit_objects(record).empty())
-    svg += text_line(256, 192, "empty", "This map has no hit objects.");
+    svg += svg_text_element(256, 192, "empty", "This map has no hit objects.");
   else if (drawn.empty())
-    svg += text_line(256, 192, "empty", "No hit objects in this time window.");
+    svg += svg_text_element(256, 192, "empty", "No hit objects in this time window.");
   for (std::size_t index : drawn)
     svg += object_element(record, index, marks[index], style);
   svg += "</g>\n</svg>\n";

@@ -81,6 +81,15 @@ std::string time_text(double milliseconds) {
   return text;
 }
 
+std::string count_text(std::uint64_t count, std::string_view noun) {
+  std::string text = std::to_string(count);
+  text += ' ';
+  text += noun;
+  if (count != 1)
+    text += 's';
+  return text;
+}
+
 std::string svg_colour(std::uint32_t rgb) {
   char text[8];
   std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFFu));
@@ -100,6 +109,65 @@ std::string clock_time(double milliseconds) {
   else
     std::snprintf(text, sizeof text, "%s%lld:%02lld", sign, whole / 60, whole % 60);
   return text;
+}
+
+namespace {
+
+// Appends ` name="value"` to the start tag being built; value is attribute text already.
+void append_attribute(std::string &svg, std::string_view name, std::string_view value) {
+  svg += ' ';
+  svg += name;
+  svg += "=\"";
+  svg += value;
+  svg += '"';
+}
+
+} // namespace
+
+std::string svg_document_start(double width, double height, std::string_view style_rules) {
+  std::string view_box = "0 0 ";
+  view_box += svg_number(width);
+  view_box += ' ';
+  view_box += svg_number(height);
+  std::string svg = "<svg";
+  append_attribute(svg, "xmlns", "http://www.w3.org/2000/svg");
+  append_attribute(svg, "width", svg_number(width));
+  append_attribute(svg, "height", svg_number(height));
+  append_attribute(svg, "viewBox", view_box);
+  append_attribute(svg, "font-family", "DejaVu Sans, Verdana, sans-serif");
+  svg += ">\n<style>\n";
+  svg += style_rules;
+  svg += "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#1b1d23\"/>\n";
+  return svg;
+}
+
+std::string svg_text_element(double x, double y, std::string_view css_class,
+                             std::string_view content) {
+  std::string svg = "<text";
+  append_attribute(svg, "class", css_class);
+  append_attribute(svg, "x", svg_number(x));
+  append_attribute(svg, "y", svg_number(y));
+  svg += '>';
+  svg += content;
+  svg += "</text>\n";
+  return svg;
+}
+
+std::string map_heading(const BeatmapRecord &record) {
+  if (record.artist.length == 0 && record.title.length == 0)
+    return "(untitled map)";
+  auto part = [](const TextSpan &span) {
+    return svg_text(std::string_view(span.data, span.length), 60);
+  };
+  std::string heading = part(record.artist);
+  heading += " \xE2\x80\x93 "; // an en dash between artist and title
+  heading += part(record.title);
+  if (record.version.length != 0) {
+    heading += " [";
+    heading += part(record.version);
+    heading += ']';
+  }
+  return heading;
 }
 
 } // namespace vesk::tool

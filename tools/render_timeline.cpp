@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "record_arrays.h"
 #include "render_svg.h"
 
 namespace vesk::tool {
@@ -19,14 +20,6 @@ constexpr double axis_y = 466;
 // At least two pixels per density bar, so the number of bars is bounded on any map.
 constexpr double max_bins = plot_width / 2;
 constexpr double min_label_gap = 56; // pixels between two tempo labels
-
-std::span<const HitObject> hit_objects(const BeatmapRecord &record) {
-  return {static_cast<const HitObject *>(record.hit_objects.data), record.hit_objects.count};
-}
-
-std::span<const BreakPeriod> breaks(const BeatmapRecord &record) {
-  return {static_cast<const BreakPeriod *>(record.breaks.data), record.breaks.count};
-}
 
 // Timing points in time order (a file may list them out of order).
 std::vector<TimingPoint> sorted_timing_points(const BeatmapRecord &record) {
@@ -72,11 +65,6 @@ std::string rect(const char *css_class, double x, double y, double width, double
          svg_number(std::max(height, 0.0)) + "\"/>\n";
 }
 
-std::string text(double x, double y, const char *css_class, const std::string &content) {
-  return "<text class=\"" + std::string(css_class) + "\" x=\"" + svg_number(x) + "\" y=\"" +
-         svg_number(y) + "\">" + content + "</text>\n";
-}
-
 std::string line(const char *css_class, double x1, double y1, double x2, double y2) {
   return "<line class=\"" + std::string(css_class) + "\" x1=\"" + svg_number(x1) + "\" y1=\"" +
          svg_number(y1) + "\" x2=\"" + svg_number(x2) + "\" y2=\"" + svg_number(y2) + "\"/>\n";
@@ -88,7 +76,7 @@ std::string break_bands(const BeatmapRecord &record, const TimeRange &range) {
     double x = range.x(period.start_time);
     svg +=
         rect("break", x, density_top, range.x(period.end_time) - x, effects_bottom - density_top);
-    svg += text(x + 3, density_top + 12, "break-label", "break");
+    svg += svg_text_element(x + 3, density_top + 12, "break-label", "break");
   }
   return svg;
 }
@@ -106,10 +94,11 @@ void round_up_to_bins(TimeRange &range) {
 
 std::string density_panel(const BeatmapRecord &record, const TimeRange &range) {
   std::span<const HitObject> objects = hit_objects(record);
-  std::string svg = text(plot_left, density_top - 8, "panel-title", "hit objects per second");
+  std::string svg =
+      svg_text_element(plot_left, density_top - 8, "panel-title", "hit objects per second");
   if (objects.empty())
-    return svg + text(plot_left + plot_width / 2, (density_top + density_bottom) / 2, "empty",
-                      "This map has no hit objects.");
+    return svg + svg_text_element(plot_left + plot_width / 2, (density_top + density_bottom) / 2,
+                                  "empty", "This map has no hit objects.");
   double bin_length = density_bin_length(range), bin_seconds = bin_length / 1000;
   auto bins = static_cast<std::size_t>(std::ceil((range.end - range.start) / bin_length));
   std::vector<std::uint32_t> counts(bins, 0);
@@ -128,8 +117,9 @@ std::string density_panel(const BeatmapRecord &record, const TimeRange &range) {
                 range.x(range.start + static_cast<double>(i + 1) * bin_length) - x, bar);
   }
   std::string unit = bin_seconds == 1 ? "" : " per " + label_number(bin_seconds) + " s";
-  svg += text(plot_left - 6, density_top + 4, "axis-label end", std::to_string(peak) + unit);
-  svg += text(plot_left - 6, density_bottom, "axis-label end", "0");
+  svg += svg_text_element(plot_left - 6, density_top + 4, "axis-label end",
+                          std::to_string(peak) + unit);
+  svg += svg_text_element(plot_left - 6, density_bottom, "axis-label end", "0");
   return svg;
 }
 
@@ -180,7 +170,7 @@ std::string tempo_labels(const std::vector<Step> &tempo, const TimeRange &range,
     if (x - last_x < min_label_gap || step.value == last_value)
       continue;
     double y = timing_bottom - (step.value - low) / (high - low) * (timing_bottom - timing_top);
-    svg += text(x + 2, y - 4, "bpm-label", label_number(step.value));
+    svg += svg_text_element(x + 2, y - 4, "bpm-label", label_number(step.value));
     last_x = x;
     last_value = step.value;
   }
@@ -188,11 +178,11 @@ std::string tempo_labels(const std::vector<Step> &tempo, const TimeRange &range,
 }
 
 std::string timing_panel(const std::vector<TimingPoint> &timing, const TimeRange &range) {
-  std::string svg = text(plot_left, timing_top - 8, "panel-title",
-                         "tempo (BPM, orange) and slider velocity (\xC3\x97, blue)");
+  std::string svg = svg_text_element(plot_left, timing_top - 8, "panel-title",
+                                     "tempo (BPM, orange) and slider velocity (\xC3\x97, blue)");
   if (timing.empty())
-    return svg + text(plot_left + plot_width / 2, (timing_top + timing_bottom) / 2, "empty",
-                      "This map has no timing points.");
+    return svg + svg_text_element(plot_left + plot_width / 2, (timing_top + timing_bottom) / 2,
+                                  "empty", "This map has no timing points.");
   std::vector<Step> tempo, velocity;
   tempo_and_velocity(timing, tempo, velocity);
   if (!tempo.empty()) {
@@ -206,16 +196,17 @@ std::string timing_panel(const std::vector<TimingPoint> &timing, const TimeRange
   for (const Step &step : velocity)
     fastest = std::max(fastest, step.value);
   svg += step_line("velocity", velocity, range, 0, fastest * 1.1);
-  svg +=
-      text(plot_right + 6, timing_top + 4, "axis-label", label_number(fastest * 1.1) + "\xC3\x97");
-  svg += text(plot_right + 6, timing_bottom, "axis-label", "0\xC3\x97");
+  svg += svg_text_element(plot_right + 6, timing_top + 4, "axis-label",
+                          label_number(fastest * 1.1) + "\xC3\x97");
+  svg += svg_text_element(plot_right + 6, timing_bottom, "axis-label", "0\xC3\x97");
   return svg;
 }
 
 // Kiai (effect bit 0) as bands up to the next point without it; bit 3 (the first bar line
 // left out) as a tick.
 std::string effects_strip(const std::vector<TimingPoint> &timing, const TimeRange &range) {
-  std::string svg = text(plot_left - 6, effects_bottom - 3, "axis-label end", "effects");
+  std::string svg =
+      svg_text_element(plot_left - 6, effects_bottom - 3, "axis-label end", "effects");
   for (std::size_t i = 0; i < timing.size(); ++i) {
     double x = range.x(timing[i].time);
     if (timing[i].effects & 1) {
@@ -243,59 +234,46 @@ std::string time_axis(const TimeRange &range) {
   for (double tick = std::ceil(range.start / step) * step; tick <= range.end; tick += step) {
     double x = range.x(tick);
     svg += line("axis", x, axis_y, x, axis_y + 5);
-    svg += text(x, axis_y + 18, "tick-label", clock_time(tick));
+    svg += svg_text_element(x, axis_y + 18, "tick-label", clock_time(tick));
   }
   return svg;
 }
 
-std::string document_start() {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + svg_number(canvas_width) +
-         "\" height=\"" + svg_number(canvas_height) + "\" viewBox=\"0 0 " +
-         svg_number(canvas_width) + " " + svg_number(canvas_height) +
-         "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n"
-         "<style>\n"
-         ".heading{font-size:17px;font-weight:bold;fill:#f2f2f2}\n"
-         ".note,.panel-title{font-size:12px;fill:#b8bcc6}\n"
-         ".empty{font-size:18px;fill:#f2f2f2;text-anchor:middle}\n"
-         ".axis-label,.tick-label,.bpm-label,.break-label{font-size:11px;fill:#b8bcc6}\n"
-         ".end{text-anchor:end}.tick-label{text-anchor:middle}\n"
-         ".axis,.omit-barline{stroke:#8a8f9c;stroke-width:1}\n"
-         ".panel{fill:#262a33}.break{fill:#ffffff;fill-opacity:0.08}\n"
-         ".density-bar{fill:#4a90d9}.kiai{fill:#e8a33d}\n"
-         ".bpm{fill:none;stroke:#e8a33d;stroke-width:2}\n"
-         ".velocity{fill:none;stroke:#6cb4ee;stroke-width:1.5;stroke-dasharray:4 2}\n"
-         "</style>\n"
-         "<rect width=\"100%\" height=\"100%\" fill=\"#1b1d23\"/>\n";
-}
+// One rule a line: the shared classes first, then those of the panels.
+constexpr std::string_view timeline_style =
+    ".heading{font-size:17px;font-weight:bold;fill:#f2f2f2}\n"
+    ".note,.panel-title{font-size:12px;fill:#b8bcc6}\n"
+    ".empty{font-size:18px;fill:#f2f2f2;text-anchor:middle}\n"
+    ".axis-label,.tick-label,.bpm-label,.break-label{font-size:11px;fill:#b8bcc6}\n"
+    ".end{text-anchor:end}.tick-label{text-anchor:middle}\n"
+    ".axis,.omit-barline{stroke:#8a8f9c;stroke-width:1}\n"
+    ".panel{fill:#262a33}.break{fill:#ffffff;fill-opacity:0.08}\n"
+    ".density-bar{fill:#4a90d9}.kiai{fill:#e8a33d}\n"
+    ".bpm{fill:none;stroke:#e8a33d;stroke-width:2}\n"
+    ".velocity{fill:none;stroke:#6cb4ee;stroke-width:1.5;stroke-dasharray:4 2}\n";
 
 std::string heading(const BeatmapRecord &record, std::string_view file_name) {
-  auto span_text = [](const TextSpan &span) {
-    return svg_text(std::string_view(span.data, span.length), 60);
-  };
-  std::string title = span_text(record.artist) + " \xE2\x80\x93 " + span_text(record.title);
-  if (record.version.length != 0)
-    title += " [" + span_text(record.version) + "]";
-  if (record.artist.length == 0 && record.title.length == 0)
-    title = "(untitled map)";
-  return text(plot_left, 32, "heading", title) + text(plot_left, 54, "note", svg_text(file_name));
+  return svg_text_element(plot_left, 32, "heading", map_heading(record)) +
+         svg_text_element(plot_left, 54, "note", svg_text(file_name));
 }
 
 } // namespace
 
 std::string render_timeline_svg(const BeatmapRecord &record, std::string_view file_name) {
   std::vector<TimingPoint> timing = sorted_timing_points(record);
-  std::string svg = document_start() + heading(record, file_name);
+  std::string svg =
+      svg_document_start(canvas_width, canvas_height, timeline_style) + heading(record, file_name);
   TimeRange range;
   if (!find_time_range(record, timing, range))
     return svg +
-           text(canvas_width / 2, canvas_height / 2, "empty",
-                "Nothing to draw: no hit objects, timing points or breaks.") +
+           svg_text_element(canvas_width / 2, canvas_height / 2, "empty",
+                            "Nothing to draw: no hit objects, timing points or breaks.") +
            "</svg>\n";
-  svg += text(plot_left, 74, "note",
-              std::to_string(hit_objects(record).size()) + " hit objects, " +
-                  std::to_string(timing.size()) + " timing points, " +
-                  std::to_string(breaks(record).size()) + " breaks, from " +
-                  clock_time(range.start) + " to " + clock_time(range.end));
+  svg += svg_text_element(plot_left, 74, "note",
+                          count_text(hit_objects(record).size(), "hit object") + ", " +
+                              count_text(timing.size(), "timing point") + ", " +
+                              count_text(breaks(record).size(), "break") + ", from " +
+                              clock_time(range.start) + " to " + clock_time(range.end));
   round_up_to_bins(range);
   svg += rect("panel", plot_left, density_top, plot_width, density_bottom - density_top);
   svg += rect("panel", plot_left, timing_top, plot_width, timing_bottom - timing_top);
@@ -304,8 +282,8 @@ std::string render_timeline_svg(const BeatmapRecord &record, std::string_view fi
   svg += timing_panel(timing, range);
   svg += effects_strip(timing, range);
   svg += time_axis(range);
-  svg += text(plot_left, canvas_height - 16, "note",
-              "orange band: kiai; tick: first bar line omitted; light band: break");
+  svg += svg_text_element(plot_left, canvas_height - 16, "note",
+                          "orange band: kiai; tick: first bar line omitted; light band: break");
   return svg + "</svg>\n";
 }
 

@@ -56,8 +56,7 @@ const char *read_section(std::uint32_t id, SectionInput input, BeatmapRecord &re
   case SectionId::events:
     return read_events_section(input, {record, state.break_count, state.time_offset});
   case SectionId::timing_points:
-    return parse_timing_points_section(record, state.timing_point_count, input.begin, input.end,
-                                       state.time_offset);
+    return read_timing_points_section(input, {record, state.timing_point_count, state.time_offset});
   case SectionId::colours:
     return read_colours_section(input, {record, state.colour_count});
   case SectionId::hit_objects: {

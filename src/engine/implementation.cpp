@@ -88,7 +88,7 @@ const Implementation implementation = {
     &read_metadata_section,
     &read_difficulty_section,
     &read_events_section,
-    &parse_timing_points_section,
+    &read_timing_points_section,
     &read_colours_section,
     &parse_timing_point_line,
     &try_fast_timing_point,

@@ -1,6 +1,7 @@
 // The event types the [Events] reader takes, and their handlers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,32 @@ inline constexpr std::pair<std::string_view, EventHandler> event_type_names[] = 
 inline constexpr auto event_types = make_keyword_table(event_type_names);
 
 static_assert(event_types.slots.size() == 16 && event_types.max_key_length == 5);
+
+// What the first byte of a line of [Events] (a line start, not CR or LF) tells about it.
+enum class EventLineStart : std::uint8_t {
+  counted,     // no header, blank line, comment or event type opens so: counted as ignored
+  after_space, // a space: counted unless the next byte is white space or '/'
+  slash,       // a comment when the next byte is '/' as well, else counted
+  other,       // may be a header, blank, a comment or an event type: the section loop decides
+};
+
+inline constexpr std::array<EventLineStart, 256> event_line_starts = [] {
+  std::array<EventLineStart, 256> table{};
+  for (unsigned c = 0; c < 256; ++c)
+    table[c] = c <= ' ' || c == '[' ? EventLineStart::other : EventLineStart::counted;
+  table[' '] = EventLineStart::after_space;
+  table['/'] = EventLineStart::slash;
+  for (const auto &entry : event_type_names)
+    table[static_cast<unsigned char>(entry.first[0])] = EventLineStart::other;
+  return table;
+}();
+
+static_assert(event_line_starts['S'] == EventLineStart::counted &&
+              event_line_starts['_'] == EventLineStart::counted &&
+              event_line_starts[0x80] == EventLineStart::counted &&
+              event_line_starts['V'] == EventLineStart::other &&
+              event_line_starts['2'] == EventLineStart::other &&
+              event_line_starts['\t'] == EventLineStart::other);
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -7,6 +7,10 @@
 #include "text/line_scanner.h"
 #include "text/text_span.h"
 
+#if VESK_HAS_AVX2
+#include "sections/line_window.h"
+#endif
+
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
@@ -26,6 +30,56 @@ void store_text(TextSpan &field, const char *rest, const char *line_end) {
   if (read_event_filename(rest, line_end, name))
     field = name;
 }
+
+#if VESK_HAS_AVX2
+
+// What the section loop would make of the line at pos (a line start before end), when its first
+// byte, or its first two, tell: 1 for a storyboard line it counts as ignored (an indented one
+// included, unless blank or a comment), 0 for a comment it skips, -1 when the loop must decide.
+int storyboard_line_value(const char *line, const char *end) {
+  const EventLineStart start = event_line_starts[static_cast<unsigned char>(line[0])];
+  if (start == EventLineStart::counted)
+    return 1;
+  if (start == EventLineStart::other)
+    return -1;
+  const auto next = end - line >= 2 ? static_cast<unsigned char>(line[1]) : 0;
+  if (start == EventLineStart::after_space)
+    return next > ' ' && next != '/' ? 1 : -1;
+  return next == '/' ? 0 : 1; // a slash
+}
+
+// Walks the line starts from pos (a line start before end) through the terminator masks of
+// 64-byte windows, over storyboard lines (adding their values to count) or over the other
+// lines; returns the first line start of the other kind, or end. A walk over other lines also
+// stops at a line that opens with '[' (after the first), so that it never passes the header.
+template <bool storyboard>
+const char *walk_lines(const char *pos, const char *end, std::uint64_t &count) {
+  std::uint64_t walked = 0;
+  std::uint64_t carry = 1; // pos starts a line
+  for (const char *window = pos; window < end; window += 64) {
+    const std::uint64_t terminators = window_terminator_mask(window, end);
+    std::uint64_t starts =
+        ((terminators << 1) | carry) & ~terminators & low_bits(bytes_left(window, end));
+    carry = terminators >> 63;
+    for (; starts != 0; starts &= starts - 1) {
+      const char *line = window + __builtin_ctzll(starts);
+      const int value = storyboard_line_value(line, end);
+      if constexpr (storyboard) {
+        if (value < 0) {
+          count += walked;
+          return line;
+        }
+        walked += static_cast<unsigned>(value);
+      } else if (value >= 0 || (*line == '[' && line != pos)) {
+        return line;
+      }
+    }
+  }
+  count += walked;
+  return end;
+}
+
+#endif
 
 } // namespace
 
@@ -87,17 +141,36 @@ void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, cons
 }
 
 // Lines that begin with '_' or a space continue the event above them and are never dispatched;
-// they are tallied and counted once when the section ends.
+// they are tallied and counted once when the section ends, and so are the storyboard lines
+// that the AVX2 implementation counts without the section loop.
 const char *read_events_section(SectionInput input, const EventsContext &context) {
-  std::uint64_t indented_line_count = 0;
+  std::uint64_t tallied_line_count = 0;
   auto read_line = [&](const char *line, std::size_t length) {
     if (line[0] == '_' || line[0] == ' ')
-      ++indented_line_count;
+      ++tallied_line_count;
     else
       dispatch_event_line(context.record, context.break_count, line, length, context.time_offset);
   };
+#if VESK_HAS_AVX2
+  // Runs of storyboard lines are counted from the terminator masks and each line's first bytes;
+  // the section loop reads the runs of other lines in between, up to the header.
+  const char *next_header = input.end;
+  for (const char *pos = input.begin; pos < input.end;) {
+    std::uint64_t other_lines = 0; // counted by the section loop instead
+    const char *run_end = walk_lines<false>(pos, input.end, other_lines);
+    if (run_end != pos) {
+      const char *stop = scan_section_lines(pos, run_end, read_line);
+      if (stop != run_end) {
+        next_header = stop;
+        break;
+      }
+    }
+    pos = walk_lines<true>(run_end, input.end, tallied_line_count);
+  }
+#else
   const char *next_header = scan_section_lines(input.begin, input.end, read_line);
-  add_to_counter(context.record.ignored_event_count, indented_line_count);
+#endif
+  add_to_counter(context.record.ignored_event_count, tallied_line_count);
   return next_header;
 }
 

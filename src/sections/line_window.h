@@ -1,76 +1,61 @@
-// The 64-byte first window of the list readers: one pair of 32-byte loads at the line start
-// yields the line end and, for timing points, the comma and non-digit masks of the same bytes.
+// 64-byte windows of the list sections: the masks of a line of at most 64 bytes, from one or two
+// 32-byte loads at its start (the vector readers take field boundaries and digit runs from
+// them), and the line terminators of a window (line starts follow from them).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "implementation_types.h"
-#include "text/block_load.h"
-#include "text/byte_search.h"
-#include "text/line_scanner.h"
+#include "config.h"
 
-#if VESK_HAS_AVX2
+#if !VESK_HAS_AVX2
+#error "line_window.h belongs to the vector readers"
+#endif
+
 #include <immintrin.h>
 
+#include "text/block_load.h"
 #include "text/block_masks.h"
-#endif
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
-#if VESK_HAS_AVX2
-
-// Two 32-byte blocks from pos; the second is all zero when the buffer ends within the first,
-// so no load ever starts at or beyond end.
-struct WindowBlocks {
-  __m256i low;
-  __m256i high;
+// Bit i set when byte i of the line is ',' (respectively not '0' to '9'); no bit at or beyond
+// the line's length.
+struct LineMasks {
+  std::uint64_t commas;
+  std::uint64_t non_digits;
 };
-
-inline WindowBlocks load_window64(const char *pos, const char *end) {
-  std::size_t left = bytes_left(pos, end);
-  return {load_block32(pos, end), left > 32 ? load_block32(pos + 32, end) : _mm256_setzero_si256()};
-}
 
 inline std::uint64_t join_masks(std::uint32_t low, std::uint32_t high) {
   return std::uint64_t{low} | (std::uint64_t{high} << 32);
 }
 
-inline std::uint64_t window_match_mask(const WindowBlocks &window, char c) {
-  return join_masks(match_mask(window.low, c), match_mask(window.high, c));
+// line: a line of at most 64 bytes, terminator excluded; end: the end of the host's buffer.
+// The second block is loaded only for a line longer than 32 bytes, so no load starts at or
+// beyond end.
+inline LineMasks line_masks(const char *line, std::size_t length, const char *end) {
+  const __m256i low = load_block32(line, end);
+  std::uint32_t commas_high = 0, non_digits_high = 0;
+  if (length > 32) {
+    const __m256i high = load_block32(line + 32, end);
+    commas_high = match_mask(high, ',');
+    non_digits_high = non_digit_mask(high);
+  }
+  const std::uint64_t inside = low_bits(length);
+  return {join_masks(match_mask(low, ','), commas_high) & inside,
+          join_masks(non_digit_mask(low), non_digits_high) & inside};
 }
 
-inline std::uint64_t window_terminator_mask(const WindowBlocks &window) {
-  return window_match_mask(window, '\r') | window_match_mask(window, '\n');
+// Bit i set when byte i of the 64 bytes from window is CR or LF; no bit at or beyond end. The
+// second block is loaded only when the buffer reaches into it.
+inline std::uint64_t window_terminator_mask(const char *window, const char *end) {
+  const __m256i low = load_block32(window, end);
+  const __m256i high =
+      bytes_left(window, end) > 32 ? load_block32(window + 32, end) : _mm256_setzero_si256();
+  return join_masks(match_mask(low, '\r') | match_mask(low, '\n'),
+                    match_mask(high, '\r') | match_mask(high, '\n'));
 }
-
-inline std::uint64_t window_non_digit_mask(const WindowBlocks &window) {
-  return join_masks(non_digit_mask(window.low), non_digit_mask(window.high));
-}
-
-// The first CR or LF at or after pos, or end, given the window loaded at pos: the window first,
-// then 32-byte blocks. Hits at or beyond end are masked off, although the zero fill never makes
-// one.
-inline const char *line_end_from_window(const char *pos, const char *end,
-                                        const WindowBlocks &window) {
-  std::size_t left = bytes_left(pos, end);
-  std::uint64_t hits = window_terminator_mask(window) & low_bits(left);
-  if (hits != 0)
-    return pos + __builtin_ctzll(hits);
-  return left <= 64 ? end : find_line_terminator(pos + 64, end);
-}
-
-// Forced inline: called out of line, the 40-byte result goes through memory, which costs the
-// timing-point loop more than the fast path saves on a short line.
-[[gnu::always_inline]] inline WindowLine load_window_line(const char *pos, const char *end) {
-  WindowBlocks window = load_window64(pos, end);
-  Line line = line_ending_at(pos, line_end_from_window(pos, end, window), end);
-  std::uint64_t inside = low_bits(line.length);
-  return {line, window_match_mask(window, ',') & inside, window_non_digit_mask(window) & inside};
-}
-
-#endif
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

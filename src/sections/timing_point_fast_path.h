@@ -10,17 +10,265 @@
 #include "config.h"
 #include "vesk/engine.h"
 
+#if VESK_HAS_AVX2
+#include <immintrin.h>
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#include "number/digit_words.h"
+#include "number/powers_of_ten.h"
+#include "number/real_fields.h"
+#include "number/short_decimal.h"
+#include "text/block_load.h"
+#endif
+
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
 // line and length: the line, terminator excluded; commas and non_digits: bit i set when byte i
 // of the line is ',' (respectively not '0' to '9'), no bit at or beyond length; buffer_end: the
-// end of the host's buffer, the bound of every load (loads may look past the line end, never
-// past buffer_end). True when point was written. The generic implementation
-// declines every line.
+// end of the host's buffer, the bound of every load. True when point was written. The generic
+// implementation declines every line. (read_fast_timing_point below, out of line.)
 bool try_fast_timing_point(const char *line, std::size_t length, std::uint64_t commas,
                            std::uint64_t non_digits, std::int32_t time_offset,
                            const char *buffer_end, TimingPoint &point);
+
+#if VESK_HAS_AVX2
+
+namespace timing_point_vector {
+
+constexpr std::uint8_t zero_lane = 0x80; // a shuffle index with the top bit set yields 0
+
+// Entry k moves the first k bytes of an 8-byte group to its last k positions and zeroes the
+// others; offset is the group's first byte in its 16-byte lane (0 or 8).
+constexpr std::array<std::uint64_t, 9> make_right_align_table(unsigned offset) {
+  std::array<std::uint64_t, 9> table{};
+  for (unsigned k = 0; k <= 8; ++k) {
+    for (unsigned i = 0; i < 8; ++i) {
+      std::uint64_t index = i < 8 - k ? zero_lane : offset + i - (8 - k);
+      table[k] |= index << (8 * i);
+    }
+  }
+  return table;
+}
+
+inline constexpr auto right_align_low = make_right_align_table(0);
+inline constexpr auto right_align_high = make_right_align_table(8);
+static_assert(right_align_low[0] == 0x8080808080808080 && right_align_low[8] == 0x0706050403020100);
+static_assert(right_align_low[3] == 0x0201008080808080 &&
+              right_align_high[1] == 0x0880808080808080);
+
+// Row 3 * (sample index digits) + (volume digits) - 4 gathers fields 3 to 6 (meter and sample
+// set of one digit, sample index of 1 or 2, volume of 1 to 3), loaded from the meter's first
+// byte, each right-aligned into its own 4-byte group.
+using FieldGather = std::array<std::uint8_t, 16>;
+
+constexpr std::array<FieldGather, 6> make_field_gather_table() {
+  std::array<FieldGather, 6> table{};
+  for (unsigned index_digits = 1; index_digits <= 2; ++index_digits) {
+    for (unsigned volume_digits = 1; volume_digits <= 3; ++volume_digits) {
+      FieldGather &row = table[3 * index_digits + volume_digits - 4];
+      row.fill(zero_lane);
+      const unsigned starts[4] = {0, 2, 4, 5 + index_digits};
+      const unsigned digits[4] = {1, 1, index_digits, volume_digits};
+      for (unsigned group = 0; group < 4; ++group)
+        for (unsigned j = 0; j < digits[group]; ++j)
+          row[4 * group + 4 - digits[group] + j] = static_cast<std::uint8_t>(starts[group] + j);
+    }
+  }
+  return table;
+}
+
+alignas(16) inline constexpr auto field_gather = make_field_gather_table();
+static_assert(field_gather[0] == FieldGather{0x80, 0x80, 0x80, 0, 0x80, 0x80, 0x80, 2, 0x80, 0x80,
+                                             0x80, 4, 0x80, 0x80, 0x80, 6});
+static_assert(field_gather[5] == FieldGather{0x80, 0x80, 0x80, 0, 0x80, 0x80, 0x80, 2, 0x80, 0x80,
+                                             4, 5, 0x80, 7, 8, 9});
+
+// The reader loads words at any byte of the line, reaching up to this many bytes past its end.
+inline constexpr std::size_t overread = 16;
+
+// Unchecked loads: only at a byte of the line, whose bytes up to overread past its end are
+// known to be readable.
+inline std::uint64_t word8_at(const char *p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+inline std::uint32_t word4_at(const char *p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
+// Eight 16-bit lanes of adjacent digit bytes joined as 10 * first + second, then four 32-bit
+// lanes of adjacent pairs joined as 100 * first + second.
+inline __m128i join_digit_quads(__m128i digits) {
+  __m128i pairs = _mm_maddubs_epi16(digits, _mm_set1_epi16(0x010A)); // bytes 10, 1
+  return _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));          // words 100, 1
+}
+
+inline __m128i digit_values(__m128i text) { return _mm_sub_epi8(text, _mm_set1_epi8('0')); }
+
+// A field of 1 to 4 digits.
+inline std::uint32_t short_field_value(const char *field, unsigned digits) {
+  return combine_four_digits(word4_at(field), digits);
+}
+
+inline __m256i words_to_vector(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2,
+                               std::uint64_t w3) {
+  return _mm256_set_epi64x(static_cast<long long>(w3), static_cast<long long>(w2),
+                           static_cast<long long>(w1), static_cast<long long>(w0));
+}
+
+// The time (T digits) and the beat length's mantissa: its I integer digits (1 to 8) and F
+// fraction digits (0 to 13) read as one integer. All four runs of at most 8 digits (time,
+// integer, first 8 and last F - 8 fraction digits) are converted together: each right-aligned
+// into its own 8-byte group, then joined pairwise into 2-, 4- and 8-digit values.
+struct TimeAndMantissa {
+  std::uint64_t time;
+  std::uint64_t mantissa;
+};
+
+inline TimeAndMantissa read_time_and_mantissa(const char *time, unsigned time_digits,
+                                              const char *integer, unsigned integer_digits,
+                                              unsigned fraction_digits) {
+  const unsigned head = fraction_digits < 8 ? fraction_digits : 8;
+  const unsigned tail = fraction_digits - head;
+  const char *fraction = integer + integer_digits + 1;
+  // A pshufb index selects within its own 16-byte lane: time and integer share the low lane.
+  const __m256i text = words_to_vector(word8_at(time), word8_at(integer), word8_at(fraction),
+                                       word8_at(fraction + 8));
+  const __m256i gather =
+      words_to_vector(right_align_low[time_digits], right_align_high[integer_digits],
+                      right_align_low[head], right_align_high[tail]);
+  const __m256i digits = _mm256_shuffle_epi8(_mm256_sub_epi8(text, _mm256_set1_epi8('0')), gather);
+  const __m256i pairs = _mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A)); // bytes 10, 1
+  const __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064)); // words 100, 1
+  // Lane by lane: time, integer (low lane); head, tail (high lane), in 32-bit elements 0 and 1.
+  const __m256i eights =
+      _mm256_madd_epi16(_mm256_packus_epi32(quads, quads), _mm256_set1_epi32(0x0001'2710));
+  const auto low = static_cast<std::uint64_t>(_mm256_extract_epi64(eights, 0));
+  const auto high = static_cast<std::uint64_t>(_mm256_extract_epi64(eights, 2));
+  const std::uint64_t integer_value = low >> 32;
+  const std::uint64_t head_value = high & 0xFFFFFFFF;
+  const std::uint64_t tail_value = high >> 32;
+  return {low & 0xFFFFFFFF,
+          (integer_value * integer_powers_of_ten[head] + head_value) * integer_powers_of_ten[tail] +
+              tail_value};
+}
+
+// Meter, sample set, sample index and volume (fields 3 to 6, each 1 to 4 digits) from the
+// meter's first byte, given the commas that end them as offsets from the comma before the
+// meter, as four 32-bit lanes: the common short forms in one gather.
+inline __m128i read_middle_fields(const char *meter, unsigned meter_end, unsigned set_end,
+                                  unsigned index_end, unsigned volume_end) {
+  const unsigned index_digits = index_end - set_end - 1;
+  const unsigned volume_digits = volume_end - index_end - 1;
+  if (meter_end == 2 && set_end == 4 && index_digits <= 2 && volume_digits <= 3) {
+    const FieldGather &row = field_gather[3 * index_digits + volume_digits - 4];
+    __m128i gather = _mm_load_si128(reinterpret_cast<const __m128i *>(row.data()));
+    __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(meter));
+    return join_digit_quads(_mm_shuffle_epi8(digit_values(text), gather));
+  }
+  const char *before = meter - 1; // the comma before the meter
+  return _mm_setr_epi32(
+      static_cast<int>(short_field_value(meter, meter_end - 1)),
+      static_cast<int>(short_field_value(before + meter_end + 1, set_end - meter_end - 1)),
+      static_cast<int>(short_field_value(before + set_end + 1, index_digits)),
+      static_cast<int>(short_field_value(before + index_end + 1, volume_digits)));
+}
+
+// The line itself when overread bytes follow it inside the buffer, else a zero-padded copy.
+[[gnu::noinline]] inline const char *padded_copy(const char *line, std::size_t length,
+                                                 char (&copy)[64 + overread]) {
+  std::memset(copy, 0, sizeof copy);
+  std::memcpy(copy, line, length);
+  return copy;
+}
+
+} // namespace timing_point_vector
+
+// The vector reader itself, inlined into the section's line loop (the call and its spills cost
+// a short line more than the reader's arithmetic). Field bounds come from the comma mask, and
+// the non-digit mask proves every field plain in one test.
+[[gnu::always_inline]] inline bool
+read_fast_timing_point(const char *line, std::size_t length, std::uint64_t commas,
+                       std::uint64_t non_digits, std::int32_t time_offset, const char *buffer_end,
+                       TimingPoint &point) {
+  using namespace timing_point_vector;
+  if (length < 15 || length > 63 || __builtin_popcountll(commas) != 7)
+    return false;
+  const auto c0 = static_cast<unsigned>(__builtin_ctzll(commas));
+  const std::uint64_t later_commas = commas & (commas - 1);
+  const auto c1 = static_cast<unsigned>(__builtin_ctzll(later_commas));
+  // Fields 3 to 8 hold 1 to 4 bytes each: from c1 on, no two field ends (the commas and the
+  // line end) are adjacent, and every byte has a field end at most 4 bytes after it.
+  const std::uint64_t ends = (later_commas | std::uint64_t{1} << length) >> c1;
+  std::uint64_t near_end = ends | ends >> 1;
+  near_end |= near_end >> 2 | ends >> 4;
+  if (c0 - 1 > 7 || (ends & ends >> 1) != 0 || (~near_end & low_bits(length - c1)) != 0)
+    return false;
+
+  // The non-digits besides the commas: at most a '-' opening the beat length and one '.'.
+  std::uint64_t extra = non_digits ^ commas;
+  char copy[64 + overread];
+  const char *text =
+      bytes_left(line, buffer_end) >= length + overread ? line : padded_copy(line, length, copy);
+  const bool negative = text[c0 + 1] == '-';
+  extra &= ~(std::uint64_t{negative} << (c0 + 1));
+  const bool has_point = extra != 0;
+  const unsigned dot = has_point ? static_cast<unsigned>(__builtin_ctzll(extra)) : c1;
+  const unsigned integer_start = c0 + 1 + negative;
+  const unsigned integer_digits = dot - integer_start;
+  const unsigned fraction_digits = has_point ? c1 - dot - 1 : 0;
+  if (integer_digits - 1 > 7 || dot > c1 || (extra & (extra - 1)) != 0 ||
+      (has_point && text[dot] != '.') || fraction_digits > 13 ||
+      integer_digits + fraction_digits > 18)
+    return false;
+
+  // The commas after c1, as offsets from it.
+  std::uint64_t rest = ends & (ends - 1);
+  const auto meter_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  rest &= rest - 1;
+  const auto set_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  rest &= rest - 1;
+  const auto index_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  rest &= rest - 1;
+  const auto volume_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  rest &= rest - 1;
+  const auto uninherited_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  const auto effects_digits = static_cast<unsigned>(length) - c1 - uninherited_end - 1;
+  const __m128i middle =
+      read_middle_fields(text + c1 + 1, meter_end, set_end, index_end, volume_end);
+  if (static_cast<std::uint32_t>(_mm_extract_epi32(middle, 1)) >= 4) // sample set 0 to 3
+    return false;
+  const TimeAndMantissa numbers =
+      read_time_and_mantissa(text, c0, text + integer_start, integer_digits, fraction_digits);
+  double beat_length;
+  if (numbers.mantissa <= exact_mantissa_limit) {
+    double value = short_decimal_magnitude({nullptr, numbers.mantissa, fraction_digits, false});
+    beat_length = negative ? -value : value;
+  } else if (scan_double_fallback(text + c0 + 1, text + c1, beat_length) != text + c1) {
+    return false;
+  }
+
+  point.time = static_cast<double>(numbers.time) + static_cast<double>(time_offset);
+  point.beat_length = beat_length;
+  // meter, sample_set, sample_index and volume are four adjacent 32-bit fields.
+  static_assert(offsetof(TimingPoint, volume) == offsetof(TimingPoint, meter) + 12);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(&point.meter), middle);
+  const char *effects = text + c1 + uninherited_end + 1;
+  point.uninherited = text[c1 + volume_end + 1] == '1';
+  point.effects = static_cast<std::int32_t>(
+      effects_digits == 1 ? *effects - '0' : short_field_value(effects, effects_digits));
+  return true;
+}
+
+#endif
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

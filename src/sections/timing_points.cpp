@@ -7,9 +7,12 @@
 #include "number/real_fields.h"
 #include "record/counters.h"
 #include "record/host_arrays.h"
-#include "sections/line_window.h"
 #include "sections/timing_point_fast_path.h"
 #include "text/line_scanner.h"
+
+#if VESK_HAS_AVX2
+#include "sections/line_window.h"
+#endif
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
@@ -91,14 +94,28 @@ bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const Timi
   return append_to_array(record.timing_points, count, point);
 }
 
-// The general reader's verdict on a content line, stored when accepted; commas is the line's
-// comma mask, or nullptr to search.
-bool read_timing_point(BeatmapRecord &record, std::uint64_t &count, const Line &line,
-                       const std::uint64_t *commas, std::int32_t time_offset) {
+// The verdict on a content line (leading white space included), stored when accepted. A line
+// that opens with '[' but is not a header (a misspelt one, say) holds no number: rejected
+// before any reader looks at it.
+bool read_timing_point(const TimingPointsContext &context, const char *line, std::size_t length,
+                       const char *buffer_end) {
+  if (line[0] == '[')
+    return false;
+  const char *line_end = line + length;
   TimingPoint point;
-  return parse_timing_point_line(line.start, line.start + line.length, commas, time_offset,
-                                 point) &&
-         append_timing_point(record, count, point);
+#if VESK_HAS_AVX2
+  if (length <= 64) {
+    const LineMasks masks = line_masks(line, length, buffer_end);
+    if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, context.time_offset,
+                                buffer_end, point) &&
+        !parse_timing_point_line(line, line_end, &masks.commas, context.time_offset, point))
+      return false;
+    return append_timing_point(context.record, context.timing_point_count, point);
+  }
+#endif
+  (void)buffer_end;
+  return parse_timing_point_line(line, line_end, nullptr, context.time_offset, point) &&
+         append_timing_point(context.record, context.timing_point_count, point);
 }
 
 } // namespace
@@ -126,44 +143,14 @@ bool parse_timing_point_line(const char *line, const char *line_end, const std::
   return true;
 }
 
-const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &timing_point_count,
-                                        const char *begin, const char *end,
-                                        std::int32_t time_offset) {
+const char *read_timing_points_section(SectionInput input, const TimingPointsContext &context) {
   std::uint64_t rejected = 0;
-  const char *pos = begin;
-  while (pos < end) {
-    if (*pos == '\r' || *pos == '\n') {
-      ++pos;
-      continue;
-    }
-#if VESK_HAS_AVX2
-    // Only a line that opens with a digit (its time) can take the fast path, and such a line is
-    // neither a header nor blank nor a comment; the other lines skip the window.
-    if (is_digit(*pos)) {
-      const WindowLine current = load_window_line(pos, end);
-      const Line &line = current.line;
-      TimingPoint fast_point;
-      if (try_fast_timing_point(pos, line.length, current.commas, current.non_digits, time_offset,
-                                end, fast_point))
-        rejected += !append_timing_point(record, timing_point_count, fast_point);
-      else
-        rejected += !read_timing_point(record, timing_point_count, line,
-                                       line.length <= 64 ? &current.commas : nullptr, time_offset);
-      pos = line.next;
-      continue;
-    }
-#endif
-    const Line line = next_line(pos, end);
-    if (*pos == '[' && is_header_line(line.start, line.length)) {
-      add_to_counter(record.invalid_value_count, rejected);
-      return pos;
-    }
-    if (!is_blank_or_comment(line.start, line.length))
-      rejected += !read_timing_point(record, timing_point_count, line, nullptr, time_offset);
-    pos = line.next;
-  }
-  add_to_counter(record.invalid_value_count, rejected);
-  return end;
+  auto read_line = [&](const char *line, std::size_t length) {
+    rejected += !read_timing_point(context, line, length, input.end);
+  };
+  const char *next_header = scan_section_lines(input.begin, input.end, read_line);
+  add_to_counter(context.record.invalid_value_count, rejected);
+  return next_header;
 }
 
 } // namespace VESK_IMPLEMENTATION

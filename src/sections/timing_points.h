@@ -3,16 +3,15 @@
 
 #include <cstdint>
 
-#include "config.h"
+#include "implementation_types.h"
 #include "vesk/engine.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
-// Reads [TimingPoints] from begin (after its header); returns the next header's start, or end.
-const char *parse_timing_points_section(BeatmapRecord &record, std::uint64_t &timing_point_count,
-                                        const char *begin, const char *end,
-                                        std::int32_t time_offset);
+// Reads [TimingPoints] from input.begin (after its header); returns the next header's start, or
+// end. Rejected lines are counted in invalid_value_count.
+const char *read_timing_points_section(SectionInput input, const TimingPointsContext &context);
 
 // The general reader of one line [line, line_end), terminator excluded. commas, when given, is
 // the line's comma mask (bit i: byte i is ','), usable for lines of at most 64 bytes; without

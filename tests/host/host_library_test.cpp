@@ -37,6 +37,25 @@ TEST(EngineChoice, BestIsTheAvx2EngineWhenTheProcessorCanRunIt) {
   EXPECT_EQ(vesk_engine_descriptor(best.engine.get())->abi_version, VESK_ENGINE_ABI_VERSION);
 }
 
+// Where the AVX2 engine cannot run, asking for it by name or by file is a processor error that
+// says why in words that fit the machine: what an x86-64 processor lacks, or, on any other
+// architecture, that the engine exists only for x86-64.
+TEST(EngineChoice, RefusesTheAvx2EngineWhereItCannotRunSayingWhy) {
+  std::string missing = vesk_missing_avx2_features();
+  if (missing.empty())
+    GTEST_SKIP() << "this processor can run the AVX2 engine";
+#if defined(__x86_64__)
+  std::string why = "this processor lacks " + missing + ", which the AVX2 engine needs";
+#else
+  std::string why = "the AVX2 engine is built for x86-64 only";
+#endif
+  for (std::string which : {"avx2", "./libvesk_engine_avx2.so"}) {
+    Opened opened = open_engine(which.c_str());
+    EXPECT_EQ(opened.status, VESK_ERROR_CPU);
+    EXPECT_EQ(opened.message, which + ": " + why);
+  }
+}
+
 TEST(EngineChoice, NamedEngineOpensOrSaysWhichFileIsMissing) {
   Opened generic = open_engine("generic");
   if (generic.status == VESK_OK) {

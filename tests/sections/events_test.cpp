@@ -140,7 +140,12 @@ TEST_P(EventsTest, IgnoredAndSkippedLines) {
       {"  \t \v\f", 0},
       {"\n\r\n\r", 0},
       {"/ not a comment", 1},
+      {"/", 1},
+      {" /x", 1},
+      {"[x", 1},
+      {"\x80,0", 1},
       {" A\n_B\n0,0,x.png\n3,1\n// c", 3},
+      {"Sprite,Foreground,Centre,\"a.png\",0,0\n//c\n_M,0,1,2\n \n 0,1\n/", 4},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -160,6 +165,8 @@ TEST_P(EventsTest, HeaderEndsTheSection) {
   } cases[] = {
       {"0,0,a.png\n[TimingPoints]\n2,1,2", 10, 0},
       {" A\n_B\n[TimingPoints]\n_C", 6, 2},
+      {"Sprite,a\n//c\n[TimingPoints]\n_C", 13, 1},
+      {"Sprite,a\n[x\n_B\n[TimingPoints]\nSprite", 15, 3},
       {"[]", 0, 0},
       {"[TimingPoints] \t\r\n", 0, 0},
       {"[TimingPoints\n", SIZE_MAX, 1},
@@ -256,8 +263,8 @@ TEST_P(EventsWindow, LineEndsAgreeWithTheGenericImplementation) {
 // Random lines made of the event types, fields and separators the event reader tells apart,
 // some longer than the first window: every implementation agrees with the generic one.
 TEST_P(EventsWindow, RandomLinesAgreeWithTheGenericImplementation) {
-  const char *types[] = {"0",     "1",  "2",  "Video", "Break", "3",
-                         "video", " A", "_B", "\t0",   "//",    ""};
+  const char *types[] = {"0",   "1",  "2",      "Video", "Break", "3", "video", " A", "_B",
+                         "\t0", "//", "Sprite", "/",     " /",    "[", " ",     ""};
   const char *fields[] = {"100", " 2.5 ", "-7", "x", "", "\"bg.jpg\"", " a b ", "\"", "1e3", "\t"};
   std::mt19937_64 random(11);
   std::string text;

@@ -45,7 +45,7 @@ inline void run_section(ListRun &run, Section section, Build build, const Guarde
     break;
   case Section::timing_points:
     run.returned =
-        build->parse_timing_points_section(run.record, run.count, begin, end, time_offset);
+        build->read_timing_points_section({begin, end}, {run.record, run.count, time_offset});
     break;
   case Section::colours:
     run.returned = build->read_colours_section({begin, end}, {run.record, run.count});

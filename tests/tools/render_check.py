@@ -191,11 +191,12 @@ class RenderPictures(unittest.TestCase):
             ("empty.qel", ("--timeline",), "Nothing to draw"),
             ("window.qel", ("--from", "100000", "--to", "200000"),
              "No hit objects in this time window."),
-            ("arc.qel", ("--timeline",), "1 timing points"),
-            ("absurd.qel", ("--playfield",), 
+            ("arc.qel", ("--timeline",), "1 hit object, 1 timing point, 0 breaks, from"),
+            ("absurd.qel", ("--playfield",),
              "3 hit objects from -2147483647 to -2147473647 ms"),
             ("absurd.qel", ("--playfield",), "2 outside the picture"),
-            ("absurd.qel", ("--from", "-2147483000", "--to", "-2147482000"), "1 hit objects"),
+            ("absurd.qel", ("--from", "-2147483000", "--to", "-2147482000"),
+             "1 hit object from"),
             ("absurd.qel", ("--timeline",), "4 hit objects"),
         ]
         for fixture, options, message in cases:
