@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_arrays.h"
+#include "record_storage.h"
 #include "vesk/vesk.h"
 
 namespace vesk::host {
@@ -28,7 +28,7 @@ public:
 private:
   const EngineDescriptor &engine_;
   std::string version_line_, text_;
-  RecordArrays arrays_;
+  RecordStorage arrays_;
 };
 
 } // namespace vesk::host

@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "record_arrays.h"
+#include "record_storage.h"
 #include "vesk/vesk.h"
 
 namespace vesk::host {
 
 struct OwnedBeatmap : VeskBeatmap {
   std::unique_ptr<char[]> input_bytes;
-  RecordArrays arrays;
+  RecordStorage arrays;
   std::vector<VeskSliderTiming> slider_timings;
 };
 

@@ -1,5 +1,6 @@
-// The eight arrays a record's slots point into, with the capacities vesk_measure_bounds gives:
-// how libvesk gives room to every parse, whether it keeps the result or reads one line.
+// The storage of the eight arrays a record's slots point into, with the capacities
+// vesk_measure_bounds gives: how libvesk gives room to every parse, whether it keeps the result or
+// reads one line.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 namespace vesk::host {
 
-class RecordArrays {
+class RecordStorage {
 public:
   // Points record's eight slots at storage of room's capacities. Storage only grows, so parsing
   // one small input after another allocates only when a larger one comes.

@@ -1,9 +1,9 @@
-#include "record_arrays.h"
+#include "record_storage.h"
 
 namespace vesk::host {
 
 template <typename Element>
-void RecordArrays::Storage<Element>::attach(ArraySlot &slot, std::uint64_t count) {
+void RecordStorage::Storage<Element>::attach(ArraySlot &slot, std::uint64_t count) {
   if (!elements || count > capacity) {
     elements = std::make_unique_for_overwrite<Element[]>(count);
     capacity = count;
@@ -12,7 +12,7 @@ void RecordArrays::Storage<Element>::attach(ArraySlot &slot, std::uint64_t count
   slot.count = count;
 }
 
-void RecordArrays::attach(BeatmapRecord &record, const VeskArrayBounds &room) {
+void RecordStorage::attach(BeatmapRecord &record, const VeskArrayBounds &room) {
   breaks_.attach(record.breaks, room.breaks);
   combo_colours_.attach(record.combo_colours, room.combo_colours);
   timing_points_.attach(record.timing_points, room.timing_points);
