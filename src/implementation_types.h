@@ -75,20 +75,26 @@ struct HitObjectCounts {
   std::uint64_t slider_points;
 };
 
-// What the hit-object fast path read from a line's five leading fields.
+struct HitObjectsContext {
+  BeatmapRecord &record;
+  HitObjectCounts &counts;
+  std::int32_t time_offset;
+};
+
+// What the hit-object fast path read from a line's five leading fields, as tests see it.
 struct FastHitObject {
-  // A fresh draft (fresh_hit_object) with x, y, type, hit_sound and start_time (without the time
-  // offset) set, and hit_sample when complete.
+  // A fresh record with x, y, type, hit_sound and start_time (without the time offset) set, and
+  // hit_sample when complete.
   HitObject draft;
   const char *after_fields; // the byte after the hit-sound field: the line end or a ','
   bool complete;            // circle shortcut: hit_sample settled, no extras left to read
 };
 
-// One step of the vector point reader.
-struct VectorPoints {
-  unsigned count; // 0 (declined), 1 or 2
-  PathPoint points[2];
-  const char *next; // the byte after the last item read: a '|' or a ','
+// What the point-run reader read: count points stored, and the first byte it did not take (the
+// '|' of the item it left to the plain reader, or the ',' that ends the path).
+struct PointRun {
+  const char *next;
+  std::uint64_t count;
 };
 
 // How many colon-separated integer fields of a hit sample are examined: four for the hit sample

@@ -59,11 +59,8 @@ const char *read_section(std::uint32_t id, SectionInput input, BeatmapRecord &re
     return read_timing_points_section(input, {record, state.timing_point_count, state.time_offset});
   case SectionId::colours:
     return read_colours_section(input, {record, state.colour_count});
-  case SectionId::hit_objects: {
-    const HitObjectScanConstants constants = make_hit_object_scan_constants();
-    return parse_hit_objects_section(record, state.hit_object_counts, input.begin, input.end,
-                                     constants, state.time_offset);
-  }
+  case SectionId::hit_objects:
+    return read_hit_objects_section(input, {record, state.hit_object_counts, state.time_offset});
   case SectionId::unknown:
     break;
   }

@@ -26,19 +26,30 @@ namespace vesk {
 namespace VESK_IMPLEMENTATION {
 namespace {
 
-const char *parse_hit_objects(BeatmapRecord &record, HitObjectCounts &counts, const char *begin,
-                              const char *end, std::int32_t time_offset) {
-  return parse_hit_objects_section(record, counts, begin, end, make_hit_object_scan_constants(),
-                                   time_offset);
-}
-
+// The fast path's verdict on a line alone, as a draft of the record it would start.
 bool read_fast_hit_object(const char *line, std::size_t length, const char *end,
                           FastHitObject &out) {
-  return try_fast_hit_object(line, length, end, make_hit_object_scan_constants(), out);
+  const HitObjectScanConstants constants = make_hit_object_scan_constants();
+#if VESK_HAS_AVX2
+  const HitObjectLine cursor{line, line + length, end, load_block32(line, end), constants};
+#else
+  const HitObjectLine cursor{line, line + length, end, constants};
+#endif
+  FastFields fields;
+  if (!try_fast_hit_object(cursor, fields))
+    return false;
+  out.draft = object_from_fast_fields(fields);
+  out.after_fields = line + fields.end_of_fields;
+  out.complete = fields.complete;
+  return true;
 }
 
-VectorPoints read_points(const char *bar, const char *line_end, const char *end) {
-  return read_points_vector(bar, line_end, end, make_hit_object_scan_constants());
+PointRun read_points(const char *bar, const char *line_end, const char *end, bool truncate,
+                     PathPoint *out, std::uint64_t room) {
+  if constexpr (!takes_fast_paths)
+    return {bar, 0};
+  LineMasks masks = classify_line_bytes(bar, line_end, end);
+  return read_point_run(masks, bar, line_end, end, truncate, out, room);
 }
 
 bool parse_countdown(TextSpan value, std::uint32_t &out) {
@@ -92,7 +103,7 @@ const Implementation implementation = {
     &read_colours_section,
     &parse_timing_point_line,
     &try_fast_timing_point,
-    &parse_hit_objects,
+    &read_hit_objects_section,
     &read_fast_hit_object,
     &read_points,
     &is_valid_hit_sample,

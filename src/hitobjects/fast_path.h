@@ -1,24 +1,272 @@
 // The hit-object fast path: reads the five leading fields of a typical line, or declines. The
 // AVX2 implementation reads them with one pattern-table lookup, the generic one with a byte loop;
 // both take a line by one shape rule on its bytes, so that they count the same lines as read by
-// the fast path (fast_path_hit_object_count) and store the same records.
+// the fast path (fast_path_hit_object_count) and store the same records. It is all inline, so
+// that the section loop keeps the fields in registers up to the store.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
-#include "hitobjects/scan_constants.h"
+#include "hitobjects/hit_object_line.h"
 #include "implementation_types.h"
+#include "number/digit_words.h"
+#include "text/block_load.h"
+#include "text/char_class.h"
 #include "vesk/engine.h"
+
+#if VESK_HAS_AVX2
+#include <immintrin.h>
+
+#include "hitobjects/pattern_table.h"
+#include "text/block_masks.h"
+#endif
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
+// The five leading fields of a line that the fast path took.
+struct FastFields {
+  std::uint32_t x, y, type, hit_sound;
+  std::uint32_t time;          // without the time offset; at most 2^31 - 1
+  std::uint32_t end_of_fields; // offset of the byte after the hit-sound field: the end or a ','
+  // A circle whose line ends with the hit-sound field or with a plain 'd:d:d:d:' hit sample: the
+  // sample (empty, or those 8 bytes) is settled and nothing is left to read.
+  bool complete;
+  TextSpan hit_sample; // empty unless complete
+};
+
+namespace fast_path {
+
+// The shape rule below is one piece of integer code in both implementations; only the way the
+// masks and the field values are obtained differs (vector gathers or a byte loop).
+
+#if VESK_HAS_AVX2
+inline unsigned trailing_zeros(std::uint32_t x) { return _tzcnt_u32(x); }
+inline std::uint32_t clear_lowest_bit(std::uint32_t x) { return _blsr_u32(x); }
+#else
+// As tzcnt: 32 for 0.
+inline unsigned trailing_zeros(std::uint32_t x) {
+  return x == 0 ? 32u : static_cast<unsigned>(__builtin_ctz(x));
+}
+inline std::uint32_t clear_lowest_bit(std::uint32_t x) { return x & (x - 1); }
+#endif
+
+// '256,192,12345,1,0' and '256,192,123456,1,0', the shapes of most lines in a typical file:
+// non-digits at 3, 7, 13, 15, 17 (commas at the first four), and the same with a longer time.
+inline constexpr std::uint32_t shape_504_non_digits = 0x2A088, shape_504_commas = 0xA088;
+inline constexpr std::uint32_t shape_510_non_digits = 0x54088, shape_510_commas = 0x14088;
+
+struct Shape {
+  unsigned index;         // pattern index
+  unsigned end_of_fields; // p4: the byte after the hit-sound field
+};
+
+// Reads the field lengths from the positions p0 to p4 of the first five non-digits. p0 to p3
+// are packed as 16-bit lanes of d, low lane first; d - (d << 16) gives the lanes lx, ly + 1,
+// lt + 1 and lty + 1. A lane is below its minimum (1, 2, 2, 2) when subtracting the minimum
+// sets its sign bit, and above its maximum (3, 4, 11, 4) when adding 0x8000 - (maximum + 1)
+// does; lanes hold at most 32, so no carry crosses into the next lane unless one already failed.
+inline bool classify_general(std::uint32_t all_non_digits, std::uint32_t commas, Shape &shape) {
+  std::uint32_t non_digits = all_non_digits;
+  std::uint64_t p0 = trailing_zeros(non_digits);
+  non_digits = clear_lowest_bit(non_digits);
+  std::uint64_t p1 = trailing_zeros(non_digits);
+  non_digits = clear_lowest_bit(non_digits);
+  std::uint64_t p2 = trailing_zeros(non_digits);
+  non_digits = clear_lowest_bit(non_digits);
+  std::uint64_t p3 = trailing_zeros(non_digits);
+  non_digits = clear_lowest_bit(non_digits);
+  unsigned p4 = trailing_zeros(non_digits);
+
+  std::uint64_t d = p0 | p1 << 16 | p2 << 32 | p3 << 48;
+  std::uint64_t lanes = d - (d << 16);
+  std::uint64_t out_of_bounds =
+      ((lanes + 0xFFFDFFFDFFFDFFFF) | (lanes + 0x7FFB7FF47FFB7FFC)) & 0x8000800080008000;
+  unsigned sound_length = p4 - static_cast<unsigned>(p3) - 1;
+  if (out_of_bounds != 0 || sound_length - 1 > 1)
+    return false;
+  // The four separators must be commas: N and M agree on bytes 0 to p3.
+  if (((all_non_digits ^ commas) & static_cast<std::uint32_t>(low_bits(p3 + 1))) != 0)
+    return false;
+  // The top lane of d * (60, 27, 2, 1) is 60 p0 + 27 p1 + 2 p2 + p3; twice that plus the hit
+  // sound's length is the mixed-radix index plus 317.
+  unsigned weighted = static_cast<unsigned>((d * 0x003C001B00020001) >> 48);
+  shape = {2 * weighted + sound_length - 317, p4};
+  return true;
+}
+
+// The line's shape from the masks of its first 32 bytes (non_digits: every byte at or beyond
+// the line's end counts as one; commas: none there): false unless x, y, time, type and hit sound
+// are short digit runs separated by commas, followed by the line end or a ','.
+inline bool classify_line(std::uint32_t non_digits, std::uint32_t commas, std::size_t length,
+                          Shape &shape) {
+  if ((non_digits & 0x3FFFF) == shape_504_non_digits && (commas & 0xFFFF) == shape_504_commas)
+    shape = {504, 17};
+  else if ((non_digits & 0x7FFFF) == shape_510_non_digits && (commas & 0x1FFFF) == shape_510_commas)
+    shape = {510, 18};
+  else if (!classify_general(non_digits, commas, shape))
+    return false;
+  unsigned p4 = shape.end_of_fields;
+  return p4 == length || ((commas >> p4) & 1) != 0;
+}
+
+// The values of the five leading fields.
+struct LeadingFields {
+  std::uint32_t x, y, type, hit_sound;
+  std::uint64_t time;
+};
+
+// Exactly 'd:d:d:d:': ':' in every odd byte, a digit in every even one. A ':' never carries in
+// non_digit_bytes, so the even bytes are judged on their own.
+inline bool is_short_hit_sample(std::uint64_t word) {
+  constexpr std::uint64_t odd_bytes = 0xFF00FF00FF00FF00;
+  return (word & odd_bytes) == 0x3A003A003A003A00 && (non_digit_bytes(word) & ~odd_bytes) == 0;
+}
+
+// The fields as the fast path hands them on; declines a time above 2^31 - 1.
+inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
+                               const LeadingFields &fields, FastFields &out) {
+  if (fields.time > 2147483647)
+    return false;
+  const unsigned p4 = shape.end_of_fields;
+  const std::size_t length = line.length();
+  out = {fields.x, fields.y, fields.type, fields.hit_sound, static_cast<std::uint32_t>(fields.time),
+         p4,       false,    {nullptr, 0}};
+  if ((fields.type & 1) != 0) {
+    if (p4 == length) {
+      out.complete = true;
+    } else if (length == p4 + 9 &&
+               is_short_hit_sample(load_word8(line.start + p4 + 1, line.buffer_end))) {
+      out.hit_sample = {line.start + p4 + 1, 8};
+      out.complete = true;
+    }
+  }
+  return true;
+}
+
+#if VESK_HAS_AVX2
+
+// Byte weights of the first multiply-add (pairs of image bytes into 16-bit values): 0, 100,
+// 10, 1 for the three 3-digit slots, 0, 0, 10, 1 for the 2-digit slots (hit sound, its split
+// units digit, the time's first two digits), 10, 1 for the time's last eight digits.
+alignas(32) inline constexpr std::int8_t image_byte_weights[32] = {
+    0, 100, 10, 1, 0, 100, 10, 1, 0,  100, 10, 1, 0,  0, 10, 1,
+    0, 0,   10, 1, 0, 0,   10, 1, 10, 1,   10, 1, 10, 1, 10, 1};
+
+// Word weights of the second multiply-add (pairs of words into L0 to L7): plain sums, then
+// 100, 1 to join the time's digit pairs into two 4-digit groups.
+alignas(32) inline constexpr std::int16_t image_word_weights[16] = {1, 1, 1, 1, 1,   1, 1,   1,
+                                                                    1, 1, 1, 1, 100, 1, 100, 1};
+
+// The five fields through the shape's pattern-table entry: the window's digits are routed into
+// the digit image and joined by two multiply-adds.
+inline LeadingFields gather_fields(__m256i window, const Shape &shape,
+                                   const HitObjectScanConstants &constants) {
+  const HitObjectPattern &pattern = hit_object_pattern_table[shape.index];
+  __m256i digits = _mm256_sub_epi8(window, constants.zero_bytes);
+  __m256i routed = _mm256_permutevar8x32_epi32(
+      digits, _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.dwords)));
+  __m256i image = _mm256_shuffle_epi8(
+      routed, _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.bytes)));
+  __m256i pairs = _mm256_maddubs_epi16(
+      image, _mm256_load_si256(reinterpret_cast<const __m256i *>(image_byte_weights)));
+  __m256i groups = _mm256_madd_epi16(
+      pairs, _mm256_load_si256(reinterpret_cast<const __m256i *>(image_word_weights)));
+  alignas(32) std::uint32_t values[8];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(values), groups);
+  // Eight digits or fewer leave values[5] at 0.
+  std::uint64_t time = values[5] * std::uint64_t{100000000} + values[6] * 10000u + values[7];
+  return {values[0], values[1], values[2], values[3] + values[4], time};
+}
+
+#else
+
+// Bit i set when byte i of the line is not '0' to '9' (every bit from the line's end on), and
+// when it is ','.
+struct LineMasks {
+  std::uint32_t non_digits;
+  std::uint32_t commas;
+};
+
+inline LineMasks scan_line_masks(const char *line, std::size_t length) {
+  unsigned n = length < 32 ? static_cast<unsigned>(length) : 32u;
+  LineMasks masks{~static_cast<std::uint32_t>(low_bits(n)), 0};
+  for (unsigned i = 0; i < n; ++i) {
+    masks.non_digits |= static_cast<std::uint32_t>(!is_digit(line[i])) << i;
+    masks.commas |= static_cast<std::uint32_t>(line[i] == ',') << i;
+  }
+  return masks;
+}
+
+// The digits of [p, stop), at most ten of them.
+inline std::uint64_t digit_value(const char *p, const char *stop) {
+  std::uint64_t value = 0;
+  for (; p < stop; ++p)
+    value = value * 10 + static_cast<unsigned>(*p - '0');
+  return value;
+}
+
+// The five fields between the first five non-digits, which the shape has found to be commas
+// (the fifth may be the line's end).
+inline LeadingFields read_fields(const char *line, std::uint32_t non_digits) {
+  const char *field = line;
+  std::uint64_t values[5];
+  for (std::uint64_t &value : values) {
+    const char *stop = line + trailing_zeros(non_digits);
+    non_digits = clear_lowest_bit(non_digits);
+    value = digit_value(field, stop);
+    field = stop + 1;
+  }
+  return {static_cast<std::uint32_t>(values[0]), static_cast<std::uint32_t>(values[1]),
+          static_cast<std::uint32_t>(values[3]), static_cast<std::uint32_t>(values[4]), values[2]};
+}
+
+#endif
+
+} // namespace fast_path
+
 // Declines (returns false) unless the line's first 32 bytes start with x, y and type of 1 to 3
 // digits, a time of 1 to 10 digits (at most 2^31 - 1) and a hit sound of 1 or 2 digits, each
-// ended by a ',' (the hit sound also by the line end). end is the end of the host's buffer: no
-// load reaches it.
-bool try_fast_hit_object(const char *line, std::size_t length, const char *end,
-                         const HitObjectScanConstants &constants, FastHitObject &out);
+// ended by a ',' (the hit sound also by the line end).
+inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
+  using namespace fast_path;
+  // The shape opens with a digit: any other first byte (junk lines) declines before a byte
+  // beyond it is looked at.
+  const std::size_t length = line.length();
+  if (length == 0 || !is_digit(line.start[0]))
+    return false;
+#if VESK_HAS_AVX2
+  const __m256i window = line.first_block;
+  // Beyond the line every byte counts as a non-digit and never as a comma.
+  std::uint32_t in_line = static_cast<std::uint32_t>(low_bits(length));
+  std::uint32_t non_digits = non_digit_mask(window) | ~in_line;
+  std::uint32_t commas = match_mask(window, ',') & in_line;
+  Shape shape;
+  if (!classify_line(non_digits, commas, length, shape))
+    return false;
+  return finish_fast_fields(line, shape, gather_fields(window, shape, line.constants), out);
+#else
+  LineMasks masks = scan_line_masks(line.start, length);
+  Shape shape;
+  if (!classify_line(masks.non_digits, masks.commas, length, shape))
+    return false;
+  return finish_fast_fields(line, shape, read_fields(line.start, masks.non_digits), out);
+#endif
+}
+
+// The record that the fields start: every other field fresh, times without the time offset.
+inline HitObject object_from_fast_fields(const FastFields &fields) {
+  HitObject object{};
+  object.x = static_cast<float>(fields.x);
+  object.y = static_cast<float>(fields.y);
+  object.type = fields.type;
+  object.hit_sound = fields.hit_sound;
+  object.start_time = static_cast<double>(fields.time);
+  object.slider_index = -1;
+  object.hit_sample = fields.hit_sample;
+  return object;
+}
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

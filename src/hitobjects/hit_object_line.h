@@ -1,15 +1,44 @@
-// One hit-object line: the general reader of its five leading fields, the kind-specific readers
-// of what follows them, and the store that completes and appends the object.
+// One hit-object line: the cursor that its readers share, the general reader of its five leading
+// fields and the kind-specific readers of what follows them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "hitobjects/scan_constants.h"
+#include "hitobjects/slider_paths.h"
 #include "implementation_types.h"
 #include "vesk/engine.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
+
+// One line of [HitObjects] as each step that reads it sees it. Nothing at or beyond end decides
+// anything; buffer_end (at or after end) only bounds loads.
+struct HitObjectLine {
+  const char *start;
+  const char *end; // the line's terminator, or the end of the buffer
+  const char *buffer_end;
+#if VESK_HAS_AVX2
+  __m256i first_block; // the 32 bytes from start; those at or beyond buffer_end read as 0
+#endif
+  const HitObjectScanConstants &constants;
+
+  std::size_t length() const { return static_cast<std::size_t>(end - start); }
+};
+
+// What the lines of one [HitObjects] section share: the host's arrays and their counts, the
+// time offset, the combo rule's memory of the last object and the section's counter tallies.
+struct HitObjectSection {
+  BeatmapRecord &record;
+  HitObjectCounts &counts;
+  std::int32_t time_offset;
+  bool previous_was_spinner;
+  std::uint64_t fast_path_lines;
+  std::uint64_t rejected_lines;
+
+  bool hit_objects_full() const { return counts.hit_objects >= record.hit_objects.count; }
+};
 
 enum class HitObjectKind { circle, slider, spinner, hold, none };
 
@@ -26,41 +55,37 @@ inline HitObjectKind kind_of(std::uint32_t type) {
   return HitObjectKind::none;
 }
 
-// A draft as a fresh line starts it: times still without the time offset.
-inline HitObject fresh_hit_object() {
-  HitObject draft{};
-  draft.slider_index = -1;
-  return draft;
+// Reads the five leading fields of the line (leading white space included) into object, counts
+// the line as read by the general path and reads the rest with read_type_extras. False when the
+// line is rejected, or when hit_objects is full. Times are without the time offset.
+bool parse_hit_object_line(const HitObjectLine &line, HitObjectSection &section, HitObject &object);
+
+// The readers of what follows the hit-sound field of a circle, a spinner and a hold note; pos is
+// the byte after that field (the line's end or a ',').
+bool read_circle_extras(const HitObjectLine &line, const char *pos, HitObject &object);
+bool read_spinner_extras(const HitObjectLine &line, const char *pos, HitObject &object);
+bool read_hold_extras(const HitObjectLine &line, const char *pos, HitObject &object);
+
+// Reads what follows the hit-sound field; pos is the byte after it (the line's end or a ',').
+// For a slider it appends to the slider arrays; nothing stays behind when it returns false.
+// Inline, so that the section's loop calls the kind's reader directly.
+inline bool read_type_extras(const HitObjectLine &line, const char *pos, HitObjectSection &section,
+                             HitObject &object) {
+  switch (kind_of(object.type)) {
+  case HitObjectKind::circle:
+    return read_circle_extras(line, pos, object);
+  case HitObjectKind::slider:
+    return pos != line.end && read_slider_extras(section.record, section.counts, object, pos + 1,
+                                                 line.end, line.buffer_end, line.constants);
+  case HitObjectKind::spinner:
+    return read_spinner_extras(line, pos, object);
+  case HitObjectKind::hold:
+    return read_hold_extras(line, pos, object);
+  case HitObjectKind::none:
+    break;
+  }
+  return false;
 }
-
-// Reads the five leading fields of [line, line_end) (leading white space included) into a fresh
-// draft, counts the line as read by the general path and reads the rest with read_type_extras.
-// end is the end of the host's buffer. False when the line is rejected, or when hit_objects is
-// full.
-bool parse_hit_object_line(BeatmapRecord &record, HitObjectCounts &counts, const char *line,
-                           const char *line_end, const char *end,
-                           const HitObjectScanConstants &constants, HitObject &draft);
-
-// Reads what follows the hit-sound field; pos is the byte after it (line_end or a ','). For a
-// slider it appends to the slider arrays; nothing stays behind when it returns false.
-bool read_type_extras(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft,
-                      const char *pos, const char *line_end, const char *end,
-                      const HitObjectScanConstants &constants);
-
-// The end time as read and the hit sample of a spinner or a hold note.
-struct TimedExtras {
-  double end_time;
-  TextSpan hit_sample;
-};
-
-bool read_spinner_extras(const char *pos, const char *line_end, const char *end, TimedExtras &out);
-bool read_hold_extras(const char *pos, const char *line_end, const char *end, double start_time,
-                      TimedExtras &out);
-
-// Completes the draft in place (times, combo, spinner position) and appends it. The caller has
-// checked that hit_objects has room.
-void store_hit_object(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft,
-                      std::int32_t time_offset, bool &previous_was_spinner);
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -3,6 +3,7 @@
 #include "hitobjects/fast_path.h"
 #include "hitobjects/hit_object_line.h"
 #include "record/counters.h"
+#include "record/host_arrays.h"
 #include "text/line_scanner.h"
 
 namespace vesk {
@@ -18,69 +19,95 @@ bool last_stored_was_spinner(const BeatmapRecord &record, const HitObjectCounts 
   return kind_of(last.type) == HitObjectKind::spinner;
 }
 
-struct SectionTallies {
-  std::uint64_t fast_path = 0;
-  std::uint64_t rejected = 0;
-};
-
-const char *finish_section(BeatmapRecord &record, const SectionTallies &tallies,
-                           const char *result) {
-  add_to_counter(record.fast_path_hit_object_count, tallies.fast_path);
-  add_to_counter(record.invalid_value_count, tallies.rejected);
-  return result;
+// Completes the object (time offset, combo, a spinner's position, end time) and appends it.
+// The caller has checked that hit_objects has room.
+// kind is kind_of(object.type), passed where the caller knows it already.
+void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind kind) {
+  const double offset = static_cast<double>(section.time_offset);
+  const bool combo_bit = (object.type & VESK_HIT_NEW_COMBO) != 0;
+  object.start_time = offset + object.start_time;
+  object.new_combo = false;
+  object.combo_skip = 0;
+  switch (kind) {
+  case HitObjectKind::circle:
+  case HitObjectKind::slider:
+    object.new_combo = combo_bit || section.counts.hit_objects == 0 || section.previous_was_spinner;
+    object.combo_skip = combo_bit ? static_cast<std::uint8_t>((object.type >> 4) & 7) : 0;
+    object.end_time = kind == HitObjectKind::circle ? object.start_time : 0.0;
+    break;
+  case HitObjectKind::spinner:
+    object.x = 256.0f;
+    object.y = 192.0f;
+    object.new_combo = combo_bit;
+    [[fallthrough]];
+  case HitObjectKind::hold:
+  case HitObjectKind::none:
+    object.end_time = object.end_time + offset;
+    if (object.end_time < object.start_time)
+      object.end_time = object.start_time;
+    break;
+  }
+  if (object.hit_sample.length == 0)
+    object.hit_sample.data = nullptr;
+  append_to_array(section.record.hit_objects, section.counts.hit_objects, object);
+  section.previous_was_spinner = kind == HitObjectKind::spinner;
 }
 
-// Whether the fast path took the line; if so the line has been read to its end (stored or
-// rejected). The fast path's draft is completed in place and written once, into the array.
-bool take_fast_line(BeatmapRecord &record, HitObjectCounts &counts, const Line &line,
-                    const char *end, const HitObjectScanConstants &constants,
-                    std::int32_t time_offset, bool &previous_was_spinner, SectionTallies &tallies) {
-  FastHitObject fast;
-  if (!try_fast_hit_object(line.start, line.length, end, constants, fast))
-    return false;
-  ++tallies.fast_path;
-  HitObject &draft = fast.draft;
-  const char *line_end = line.start + line.length;
-  if (counts.hit_objects >= record.hit_objects.count ||
-      (!fast.complete &&
-       !read_type_extras(record, counts, draft, fast.after_fields, line_end, end, constants)))
-    ++tallies.rejected;
+HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &constants) {
+#if VESK_HAS_AVX2
+  return {line.start, line.start + line.length, line.buffer_end, line.first_block, constants};
+#else
+  return {line.start, line.start + line.length, line.buffer_end, constants};
+#endif
+}
+
+// Reads one line and stores its object, or counts it as rejected. A line that the fast path's
+// shape test takes is counted as such, whatever follows; a complete one never leaves registers
+// before its record is written into the array: everything visible here is inlined (flatten).
+[[gnu::flatten]] void read_hit_object_line(const HitObjectLine &line, HitObjectSection &section) {
+  FastFields fields;
+  if (try_fast_hit_object(line, fields)) {
+    ++section.fast_path_lines;
+    if (section.hit_objects_full()) {
+      ++section.rejected_lines;
+    } else if (fields.complete) {
+      // Only a circle completes on the fast path.
+      store_hit_object(section, object_from_fast_fields(fields), HitObjectKind::circle);
+    } else {
+      HitObject object = object_from_fast_fields(fields);
+      if (read_type_extras(line, line.start + fields.end_of_fields, section, object))
+        store_hit_object(section, object, kind_of(object.type));
+      else
+        ++section.rejected_lines;
+    }
+    return;
+  }
+  // A '[' line that is not a header cannot open with a coordinate: the general reader would
+  // reject it before counting it, so it is rejected here without a number scan.
+  HitObject object;
+  if (line.start[0] != '[' && parse_hit_object_line(line, section, object))
+    store_hit_object(section, object, kind_of(object.type));
   else
-    store_hit_object(record, counts, draft, time_offset, previous_was_spinner);
-  return true;
+    ++section.rejected_lines;
 }
 
 } // namespace
 
-const char *parse_hit_objects_section(BeatmapRecord &record, HitObjectCounts &counts,
-                                      const char *begin, const char *end,
-                                      const HitObjectScanConstants &constants,
-                                      std::int32_t time_offset) {
-  bool previous_was_spinner = last_stored_was_spinner(record, counts);
-  SectionTallies tallies;
-  for (const char *pos = begin; pos < end;) {
-    // A line terminator here ends an empty line: one byte test each, and no line is empty below.
-    if (*pos == '\r' || *pos == '\n') {
-      ++pos;
-      continue;
-    }
-    const Line line = next_line(pos, end);
-    pos = line.next;
-    if (take_fast_line(record, counts, line, end, constants, time_offset, previous_was_spinner,
-                       tallies))
-      continue;
-    if (line.start[0] == '[' && is_header_line(line.start, line.length))
-      return finish_section(record, tallies, line.start);
-    if (is_blank_or_comment(line.start, line.length))
-      continue;
-    const char *line_end = line.start + line.length;
-    HitObject draft;
-    if (parse_hit_object_line(record, counts, line.start, line_end, end, constants, draft))
-      store_hit_object(record, counts, draft, time_offset, previous_was_spinner);
-    else
-      ++tallies.rejected;
-  }
-  return finish_section(record, tallies, end);
+const char *read_hit_objects_section(SectionInput input, const HitObjectsContext &context) {
+  const HitObjectScanConstants constants = make_hit_object_scan_constants();
+  HitObjectSection section{context.record,
+                           context.counts,
+                           context.time_offset,
+                           last_stored_was_spinner(context.record, context.counts),
+                           0,
+                           0};
+  const char *next_header =
+      scan_section_lines(input.begin, input.end, [&](const SectionLine &line) {
+        read_hit_object_line(cursor_for(line, constants), section);
+      });
+  add_to_counter(context.record.fast_path_hit_object_count, section.fast_path_lines);
+  add_to_counter(context.record.invalid_value_count, section.rejected_lines);
+  return next_header;
 }
 
 } // namespace VESK_IMPLEMENTATION

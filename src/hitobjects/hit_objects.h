@@ -1,19 +1,16 @@
+// [HitObjects]: one hit object per line, read by the fast path or the general reader, stored
+// with the combo rules in the host's array.
 #pragma once
 
-#include <cstdint>
-
-#include "hitobjects/scan_constants.h"
 #include "implementation_types.h"
-#include "vesk/engine.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
-// Reads [HitObjects] from begin (after its header); returns the next header's start, or end.
-const char *parse_hit_objects_section(BeatmapRecord &record, HitObjectCounts &counts,
-                                      const char *begin, const char *end,
-                                      const HitObjectScanConstants &constants,
-                                      std::int32_t time_offset);
+// Reads [HitObjects] from input.begin (after its header); returns the next header's start, or
+// the end. A later [HitObjects] section continues the counts and the combo rules of an earlier
+// one.
+const char *read_hit_objects_section(SectionInput input, const HitObjectsContext &context);
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -48,7 +48,7 @@ int storyboard_line_value(const char *line, const char *end) {
   return next == '/' ? 0 : 1; // a slash
 }
 
-// Walks the line starts from pos (a line start before end) through the terminator masks of
+// Walks the line starts from pos (a line start, or end) through the terminator masks of
 // 64-byte windows, over storyboard lines (adding their values to count) or over the other
 // lines; returns the first line start of the other kind, or end. A walk over other lines also
 // stops at a line that opens with '[' (after the first), so that it never passes the header.
@@ -155,17 +155,18 @@ const char *read_events_section(SectionInput input, const EventsContext &context
   // Runs of storyboard lines are counted from the terminator masks and each line's first bytes;
   // the section loop reads the runs of other lines in between, up to the header.
   const char *next_header = input.end;
-  for (const char *pos = input.begin; pos < input.end;) {
+  for (const char *pos = input.begin;;) {
+    pos = walk_lines<true>(pos, input.end, tallied_line_count);
+    if (pos == input.end)
+      break;
     std::uint64_t other_lines = 0; // counted by the section loop instead
     const char *run_end = walk_lines<false>(pos, input.end, other_lines);
-    if (run_end != pos) {
-      const char *stop = scan_section_lines(pos, run_end, read_line);
-      if (stop != run_end) {
-        next_header = stop;
-        break;
-      }
+    const char *stop = scan_section_lines(pos, run_end, read_line);
+    if (stop != run_end) {
+      next_header = stop;
+      break;
     }
-    pos = walk_lines<true>(run_end, input.end, tallied_line_count);
+    pos = run_end;
   }
 #else
   const char *next_header = scan_section_lines(input.begin, input.end, read_line);

@@ -31,11 +31,10 @@ inline std::uint64_t join_masks(std::uint32_t low, std::uint32_t high) {
   return std::uint64_t{low} | (std::uint64_t{high} << 32);
 }
 
-// line: a line of at most 64 bytes, terminator excluded; end: the end of the host's buffer.
-// The second block is loaded only for a line longer than 32 bytes, so no load starts at or
-// beyond end.
-inline LineMasks line_masks(const char *line, std::size_t length, const char *end) {
-  const __m256i low = load_block32(line, end);
+// line: a line of at most 64 bytes, terminator excluded, and low its first 32 bytes as
+// load_block32 gives them; end: the end of the host's buffer. The second block is loaded only
+// for a line longer than 32 bytes, so no load starts at or beyond end.
+inline LineMasks line_masks(__m256i low, const char *line, std::size_t length, const char *end) {
   std::uint32_t commas_high = 0, non_digits_high = 0;
   if (length > 32) {
     const __m256i high = load_block32(line + 32, end);
@@ -47,14 +46,11 @@ inline LineMasks line_masks(const char *line, std::size_t length, const char *en
           join_masks(non_digit_mask(low), non_digits_high) & inside};
 }
 
-// Bit i set when byte i of the 64 bytes from window is CR or LF; no bit at or beyond end. The
-// second block is loaded only when the buffer reaches into it.
+// Bit i set when byte i of the 64 bytes from window is CR or LF; no bit at or beyond end.
 inline std::uint64_t window_terminator_mask(const char *window, const char *end) {
-  const __m256i low = load_block32(window, end);
-  const __m256i high =
-      bytes_left(window, end) > 32 ? load_block32(window + 32, end) : _mm256_setzero_si256();
-  return join_masks(match_mask(low, '\r') | match_mask(low, '\n'),
-                    match_mask(high, '\r') | match_mask(high, '\n'));
+  const Block64 block = load_block64(window, end);
+  return join_masks(match_mask(block.low, '\r') | match_mask(block.low, '\n'),
+                    match_mask(block.high, '\r') | match_mask(block.high, '\n'));
 }
 
 } // namespace VESK_IMPLEMENTATION

@@ -97,15 +97,17 @@ bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const Timi
 // The verdict on a content line (leading white space included), stored when accepted. A line
 // that opens with '[' but is not a header (a misspelt one, say) holds no number: rejected
 // before any reader looks at it.
-bool read_timing_point(const TimingPointsContext &context, const char *line, std::size_t length,
-                       const char *buffer_end) {
+bool read_timing_point(const TimingPointsContext &context, const SectionLine &section_line) {
+  const char *line = section_line.start;
+  const std::size_t length = section_line.length;
   if (line[0] == '[')
     return false;
   const char *line_end = line + length;
   TimingPoint point;
 #if VESK_HAS_AVX2
   if (length <= 64) {
-    const LineMasks masks = line_masks(line, length, buffer_end);
+    const char *buffer_end = section_line.buffer_end;
+    const LineMasks masks = line_masks(section_line.first_block, line, length, buffer_end);
     if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, context.time_offset,
                                 buffer_end, point) &&
         !parse_timing_point_line(line, line_end, &masks.commas, context.time_offset, point))
@@ -113,7 +115,6 @@ bool read_timing_point(const TimingPointsContext &context, const char *line, std
     return append_timing_point(context.record, context.timing_point_count, point);
   }
 #endif
-  (void)buffer_end;
   return parse_timing_point_line(line, line_end, nullptr, context.time_offset, point) &&
          append_timing_point(context.record, context.timing_point_count, point);
 }
@@ -145,9 +146,7 @@ bool parse_timing_point_line(const char *line, const char *line_end, const std::
 
 const char *read_timing_points_section(SectionInput input, const TimingPointsContext &context) {
   std::uint64_t rejected = 0;
-  auto read_line = [&](const char *line, std::size_t length) {
-    rejected += !read_timing_point(context, line, length, input.end);
-  };
+  auto read_line = [&](const SectionLine &line) { rejected += !read_timing_point(context, line); };
   const char *next_header = scan_section_lines(input.begin, input.end, read_line);
   add_to_counter(context.record.invalid_value_count, rejected);
   return next_header;

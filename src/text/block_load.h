@@ -30,6 +30,22 @@ inline __m256i load_block32(const char *p, const char *end) {
   return _mm256_load_si256(reinterpret_cast<const __m256i *>(block));
 }
 
+// 64 bytes from p, as two 32-byte halves; the bytes at or beyond end read as 0.
+struct Block64 {
+  __m256i low;
+  __m256i high;
+};
+
+inline Block64 load_block64(const char *p, const char *end) {
+  if (bytes_left(p, end) >= 64)
+    return {_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32))};
+  alignas(32) char block[64] = {};
+  std::memcpy(block, p, bytes_left(p, end));
+  return {_mm256_load_si256(reinterpret_cast<const __m256i *>(block)),
+          _mm256_load_si256(reinterpret_cast<const __m256i *>(block + 32))};
+}
+
 // 16 bytes from p; the bytes at or beyond end read as 0.
 inline __m128i load_block16(const char *p, const char *end) {
   if (bytes_left(p, end) >= 16)

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 #include "implementation_types.h"
 #include "text/byte_search.h"
@@ -48,22 +50,76 @@ inline bool is_blank_or_comment(const char *start, std::size_t length) {
   return p == end || (end - p >= 2 && p[0] == '/' && p[1] == '/');
 }
 
-// Hands every content line between begin and the next header to handler(start, length), in
-// file order, leading white space included; returns the next header line's start, or end.
+// A content line as the section loop hands it to a reader. In the AVX2 implementation the loop
+// found the line's end in first_block, the 32 bytes from its start (those at or beyond
+// buffer_end read as 0), so a reader that looks at the same bytes again takes them from there.
+struct SectionLine {
+  const char *start;
+  std::size_t length;     // terminator excluded
+  const char *buffer_end; // the end of the host's buffer: it bounds loads, it decides nothing
+#if VESK_HAS_AVX2
+  __m256i first_block;
+#endif
+};
+
+// The content line at pos (pos before end) and where the line after it starts.
+inline SectionLine find_section_line(const char *pos, const char *end, const char *&next) {
+#if VESK_HAS_AVX2
+  const __m256i block = load_block32(pos, end);
+  const std::uint32_t hits = match_mask(block, '\r') | match_mask(block, '\n');
+  // The zero fill holds no terminator, so a hit always lies inside the buffer.
+  const char *terminator = hits != 0                    ? pos + _tzcnt_u32(hits)
+                           : bytes_left(pos, end) <= 32 ? end
+                                                        : find_line_terminator(pos + 32, end);
+  next = after_terminator(terminator, end);
+  return {pos, static_cast<std::size_t>(terminator - pos), end, block};
+#else
+  const char *terminator = find_line_terminator(pos, end);
+  next = after_terminator(terminator, end);
+  return {pos, static_cast<std::size_t>(terminator - pos), end};
+#endif
+}
+
+// One range test for every content line's first byte; the bit test only for the few below it.
+inline bool is_line_terminator(char c) {
+  const unsigned byte = static_cast<unsigned char>(c);
+  return byte <= '\r' && ((1u << byte) & ((1u << '\r') | (1u << '\n'))) != 0;
+}
+
+// Only a line that opens with white space (or a byte below it), '/' or '[' can be blank, a
+// comment or a header: every other line is content, known from its first byte.
+inline bool may_be_skipped(char first) {
+  return static_cast<unsigned char>(first) <= ' ' || first == '/' || first == '[';
+}
+
+// Hands every content line between begin and the next header to handler, in file order,
+// leading white space included, as handler(const SectionLine &) or handler(start, length);
+// returns the next header line's start, or end. Empty, blank and comment lines and the header
+// are recognised from their first byte before a reader sees anything.
 template <class Handler>
 const char *scan_section_lines(const char *begin, const char *end, Handler &&handler) {
   const char *pos = begin;
   while (pos < end) {
-    if (*pos == '\r' || *pos == '\n') {
+    const char first = *pos;
+    if (is_line_terminator(first)) {
       ++pos;
       continue;
     }
-    Line line = next_line(pos, end);
-    if (is_header_line(line.start, line.length))
-      return pos;
-    if (!is_blank_or_comment(line.start, line.length))
+    const char *next;
+    const SectionLine line = find_section_line(pos, end, next);
+    if (may_be_skipped(first)) {
+      if (first == '[' && is_header_line(line.start, line.length))
+        return pos;
+      if (is_blank_or_comment(line.start, line.length)) {
+        pos = next;
+        continue;
+      }
+    }
+    if constexpr (std::is_invocable_v<Handler &, const SectionLine &>)
+      handler(line);
+    else
       handler(line.start, line.length);
-    pos = line.next;
+    pos = next;
   }
   return end;
 }

@@ -1,4 +1,4 @@
-// Runs [HitObjects] text through parse_hit_objects_section of an implementation and of the
+// Runs [HitObjects] text through read_hit_objects_section of an implementation and of the
 // generic one, with arrays of given capacities, and checks that the two store the same elements
 // and count the same lines on each path.
 #pragma once
@@ -54,9 +54,9 @@ inline std::int32_t time_offset_for(std::int32_t format_version) {
 
 inline void parse_section(const Implementation &impl, HitObjectHost &host, const GuardedBuffer &buf,
                           const char *begin = nullptr) {
-  host.returned =
-      impl.parse_hit_objects_section(host.record, host.counts, begin ? begin : buf.data(),
-                                     buf.end(), time_offset_for(host.record.format_version));
+  host.returned = impl.read_hit_objects_section(
+      {begin ? begin : buf.data(), buf.end()},
+      {host.record, host.counts, time_offset_for(host.record.format_version)});
 }
 
 template <class T> bool same_bits(const T &a, const T &b) {

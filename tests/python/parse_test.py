@@ -1,6 +1,7 @@
 """vesk.parse against the tool's JSON of the same files (both on the engine's C API): every
 setting, every counter and every field of every array."""
 
+import json
 import math
 
 import numpy as np
@@ -89,6 +90,20 @@ def test_generated_corpus_matches_the_tool(corpus, inspect_records):
     records = inspect_records(corpus)
     for beatmap in vesk.parse_many(corpus):
         assert_matches_tool(beatmap, records[beatmap.file])
+
+
+def test_derived_values_match_the_tool(fixture_paths, corpus, vesk_tool):
+    """The tool's "summary" and "slider_timing" are libvesk's derived values, as Python has them."""
+    out = vesk_tool("inspect", "--compact", *fixture_paths, *corpus)
+    for document in map(json.loads, out.splitlines()):
+        beatmap = vesk.parse(document["file"])
+        for name, value in document["summary"].items():
+            assert_same(getattr(beatmap, name), value, f"{beatmap.file}: {name}")
+        timing, expected = beatmap.slider_timing, document["slider_timing"]
+        assert len(timing) == len(expected), beatmap.file
+        for field in timing.dtype.names:
+            want = np.array([number(element[field]) for element in expected])
+            np.testing.assert_array_equal(timing[field], want, err_msg=f"{beatmap.file}: {field}")
 
 
 @pytest.mark.parametrize(
