@@ -138,7 +138,7 @@ void fast_path_alone(benchmark::State &state, const vesk::Implementation *impl) 
   state.counters["fast_share"] = static_cast<double>(taken) / static_cast<double>(lines.size());
 }
 
-// Every path of the section read by the vector point reader, step after step.
+// Every path of the section read by the point-run reader, run after run.
 void point_reader(benchmark::State &state, const vesk::Implementation *impl) {
   const std::string &text = section_text();
   std::vector<SectionLine> lines = split_lines(text);
@@ -151,17 +151,19 @@ void point_reader(benchmark::State &state, const vesk::Implementation *impl) {
       paths.emplace_back(line.start + bar, line.start + line.length);
   }
   const char *end = text.data() + text.size();
+  std::vector<PathPoint> out(text.size());
   std::size_t points = 0;
   for (auto _ : state) {
     points = 0;
     for (auto [bar, line_end] : paths) {
       while (*bar == '|') {
-        vesk::VectorPoints step = impl->read_points_vector(bar, line_end, end);
-        if (step.count == 0)
+        vesk::PointRun run =
+            impl->read_point_run(bar, line_end, end, false, out.data(), out.size());
+        if (run.count == 0)
           break;
-        benchmark::DoNotOptimize(step);
-        points += step.count;
-        bar = step.next;
+        benchmark::DoNotOptimize(out.data());
+        points += run.count;
+        bar = run.next;
       }
     }
   }

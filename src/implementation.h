@@ -73,8 +73,9 @@ struct Implementation {
   const char *(*read_hit_objects_section)(SectionInput input, const HitObjectsContext &context);
   bool (*try_fast_hit_object)(const char *line, std::size_t length, const char *end,
                               FastHitObject &out);
-  // The vector point reader (the generic implementation declines every item).
-  VectorPoints (*read_points_vector)(const char *bar, const char *line_end, const char *end);
+  // The point-run reader of slider paths (the generic implementation declines every item).
+  PointRun (*read_point_run)(const char *bar, const char *line_end, const char *end, bool truncate,
+                             PathPoint *out, std::uint64_t room);
   bool (*is_valid_hit_sample)(TextSpan span, HitSampleMode mode);
   bool (*is_valid_edge_sets)(TextSpan span, std::int32_t slides);
 };

@@ -90,11 +90,11 @@ struct FastHitObject {
   bool complete;            // circle shortcut: hit_sample settled, no extras left to read
 };
 
-// One step of the vector point reader.
-struct VectorPoints {
-  unsigned count; // 0 (declined), 1 or 2
-  PathPoint points[2];
-  const char *next; // the byte after the last item read: a '|' or a ','
+// What the point-run reader read: count points stored, and the first byte it did not take (the
+// '|' of the item it left to the plain reader, or the ',' that ends the path).
+struct PointRun {
+  const char *next;
+  std::uint64_t count;
 };
 
 // How many colon-separated integer fields of a hit sample are examined: four for the hit sample

@@ -44,8 +44,12 @@ bool read_fast_hit_object(const char *line, std::size_t length, const char *end,
   return true;
 }
 
-VectorPoints read_points(const char *bar, const char *line_end, const char *end) {
-  return read_points_vector(bar, line_end, end, make_hit_object_scan_constants());
+PointRun read_points(const char *bar, const char *line_end, const char *end, bool truncate,
+                     PathPoint *out, std::uint64_t room) {
+  if constexpr (!takes_fast_paths)
+    return {bar, 0};
+  LineMasks masks = classify_line_bytes(bar, line_end, end);
+  return read_point_run(masks, bar, line_end, end, truncate, out, room);
 }
 
 bool parse_countdown(TextSpan value, std::uint32_t &out) {

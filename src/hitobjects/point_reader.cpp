@@ -1,149 +1,107 @@
 #include "hitobjects/point_reader.h"
 
-#include "config.h"
+#include <cmath>
+#include <cstring>
 
-#if VESK_HAS_AVX2
-
-#include <immintrin.h>
-
-#include <cstdint>
-
-#include "hitobjects/point_shuffle_table.h"
-#include "text/block_load.h"
-#include "text/block_masks.h"
+#include "number/digit_words.h"
+#include "number/short_decimal.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 namespace {
 
-// The byte classes of the window from an item's '|'; bytes at or beyond the line's end belong
-// to none of them except the non-digits.
-struct ItemMasks {
-  std::uint32_t non_digits;
-  std::uint32_t colons;
-  std::uint32_t bars;
-  std::uint32_t stops; // '|' or ','
-};
-
-// Three shapes that make up most paths, each with its two-item shuffle: '|ddd:ddd', '|ddd:dd'
-// and '|d:d'. An item of the shape has non-digits exactly at `non_digits` within its `width`
-// bytes, the ':' at `colon`, and a '|' or ',' right after it.
-struct RepeatedShape {
-  std::uint32_t non_digits;
-  unsigned colon;
-  unsigned width;
-  PointShuffle shuffle;
-};
-
-constexpr RepeatedShape repeated_shapes[] = {
-    {0x11, 4, 8, make_point_shuffle(3, 3, 2)},
-    {0x11, 4, 7, make_point_shuffle(3, 2, 2)},
-    {0x05, 2, 4, make_point_shuffle(1, 1, 2)},
-};
-
-bool bit(std::uint32_t mask, unsigned i) { return ((mask >> i) & 1) != 0; }
-
-bool has_shape(const ItemMasks &m, const RepeatedShape &shape, unsigned at) {
-  return ((m.non_digits >> at) & _bzhi_u32(~0u, shape.width)) == shape.non_digits &&
-         bit(m.colons, at + shape.colon) && bit(m.stops, at + shape.width);
+// The coordinate in the n bytes at offset at, a short decimal (sign, point, more than four
+// digits), or false.
+bool read_decimal_coordinate(const LineMasks &m, unsigned at, unsigned n, const char *end,
+                             float &out) {
+  DecimalLayout layout;
+  if (n == 0 || !masked_decimal_layout(m, at, n, layout))
+    return false;
+  ShortDecimal decimal = short_decimal_of_layout(m.base + at, layout, end);
+  return decimal.end != nullptr && short_decimal_to_float(decimal, out) &&
+         std::fabs(out) <= coordinate_bound;
 }
 
-// Digit counts of the item whose '|' is bit 0 of the shifted masks: true when x and y have 1 to
-// 4 digits, with a ':' between them and a '|' or ',' after y.
-bool measure_item(std::uint32_t non_digits, std::uint32_t colons, std::uint32_t stops, unsigned &lx,
-                  unsigned &ly) {
-  std::uint32_t after_bar = non_digits & ~1u;
-  unsigned colon = _tzcnt_u32(after_bar);
-  unsigned stop = _tzcnt_u32(_blsr_u32(after_bar));
-  lx = colon - 1;
-  ly = stop - colon - 1;
-  return lx - 1 <= 3 && ly - 1 <= 3 && bit(colons, colon) && bit(stops, stop);
+// The item whose '|' is at offset at, with its ':' and its stop at offsets at + colon and
+// at + stop, when a number is not 1 to 4 plain digits. Kept out of line: it is rare and heavy.
+[[gnu::noinline]] bool read_decimal_item(const LineMasks &m, unsigned at, unsigned colon,
+                                         unsigned stop, const char *end, PathPoint &point) {
+  return read_decimal_coordinate(m, at + 1, colon - 1, end, point.x) &&
+         read_decimal_coordinate(m, at + colon + 1, stop - colon - 1, end, point.y);
 }
 
-std::uint8_t shuffle_index(unsigned lx, unsigned ly) {
-  return static_cast<std::uint8_t>(4 * (lx - 1) + (ly - 1));
+float truncated(float value) { return static_cast<float>(static_cast<std::int32_t>(value)); }
+
+// The 4 bytes at p, which the caller knows to lie in the line.
+std::uint32_t load_known_word4(const char *p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
 }
 
-__m128i load_shuffle(const PointShuffle &shuffle) {
-  return _mm_load_si128(reinterpret_cast<const __m128i *>(shuffle.bytes));
+// x and y of an item whose 1-to-4-digit numbers end right before its ':' (offset colon from the
+// '|') and its stop: x's digits moved to the top of bytes 0-3 and y's to the top of bytes 4-7,
+// then both combined at once, as combine_four_digits does for one.
+PathPoint plain_item_point(const char *bar, unsigned colon, unsigned stop) {
+  const unsigned x_digits = colon - 1, y_digits = stop - colon - 1;
+  // Both loads lie within the item: it is at least 4 bytes long after its '|'.
+  const std::uint64_t x = load_known_word4(bar + 1) << (8 * (4 - x_digits));
+  const std::uint64_t y = load_known_word4(bar + stop - 4) >> (8 * (4 - y_digits))
+                                                                  << (8 * (4 - y_digits));
+  std::uint64_t word = (x | y << 32) & 0x0F0F0F0F0F0F0F0F;
+  word = ((word * 0xA01) >> 8) & 0x00FF00FF00FF00FF;     // 10 * 256 + 1: digit pairs
+  word = ((word * 0x640001) >> 16) & 0x0000FFFF0000FFFF; // 100 * 65536 + 1: four digits
+  return {static_cast<float>(static_cast<std::uint32_t>(word)),
+          static_cast<float>(static_cast<std::uint32_t>(word >> 32))};
 }
 
 } // namespace
 
-VectorPoints read_points_vector(const char *bar, const char *line_end, const char *end,
-                                const HitObjectScanConstants &constants) {
-  VectorPoints result{0, {}, bar};
-  if constexpr (!takes_fast_paths)
-    return result;
-  __m256i window = load_block32(bar, end);
-  std::uint32_t in_line =
-      static_cast<std::uint32_t>(low_bits(line_end > bar ? bytes_left(bar, line_end) : 0));
-  ItemMasks m;
-  m.non_digits = non_digit_mask(window) | ~in_line;
-  m.colons = match_mask(window, ':') & in_line;
-  m.bars = match_mask(window, '|') & in_line;
-  m.stops = (m.bars | match_mask(window, ',')) & in_line;
-  if (!bit(m.bars, 0))
-    return result;
-
-  __m128i zeros = _mm256_castsi256_si128(constants.zero_bytes);
-  __m128i digits = _mm_sub_epi8(_mm256_castsi256_si128(window), zeros);
-  __m128i image = _mm_setzero_si128();
-  unsigned count = 0, next = 0;
-  for (const RepeatedShape &shape : repeated_shapes) {
-    if (!has_shape(m, shape, 0))
+PointRun read_point_run(LineMasks &m, const char *bar, const char *line_end, const char *end,
+                        bool truncate, PathPoint *out, std::uint64_t room) {
+  PointRun run{bar, 0};
+  // The window's masks from the current item's '|' (bit 0) on.
+  unsigned at = window_offset(m, bar, line_end, end, 1);
+  std::uint64_t colons = m.colons >> at, bars = m.bars >> at;
+  std::uint64_t stops = (m.bars | m.commas) >> at;
+  std::uint64_t separators = (m.colons | m.bars | m.commas | m.beyond_line) >> at;
+  std::uint64_t non_digits = m.non_digits >> at;
+  while (run.count < room) {
+    // The next two separators after the '|' end x and y.
+    const std::uint64_t after_bar = separators & ~std::uint64_t{1};
+    const std::uint64_t colon_bit = after_bar & (0 - after_bar);
+    const std::uint64_t rest = after_bar & (after_bar - 1);
+    const std::uint64_t stop_bit = rest & (0 - rest);
+    if (stop_bit == 0 && move_window(m, at, bar, line_end, end)) {
+      colons = m.colons, bars = m.bars, stops = m.bars | m.commas;
+      separators = m.colons | m.bars | m.commas | m.beyond_line, non_digits = m.non_digits;
       continue;
-    count = bit(m.bars, shape.width) && has_shape(m, shape, shape.width) ? 2 : 1;
-    next = count * shape.width;
-    image = _mm_shuffle_epi8(digits, load_shuffle(shape.shuffle));
-    if (count == 1)
-      image = _mm_move_epi64(image); // the second image holds whatever followed: clear it
-    break;
-  }
-  if (count == 0) {
-    unsigned lx, ly;
-    if (!measure_item(m.non_digits, m.colons, m.stops, lx, ly))
-      return result;
-    next = lx + ly + 2;
-    count = 1;
-    image = _mm_shuffle_epi8(digits, load_shuffle(point_shuffle_table[shuffle_index(lx, ly)]));
-    unsigned lx2, ly2;
-    if (bit(m.bars, next) &&
-        measure_item(m.non_digits >> next, m.colons >> next, m.stops >> next, lx2, ly2)) {
-      __m128i digits2 = _mm_sub_epi8(load_block16(bar + next, end), zeros);
-      __m128i image2 =
-          _mm_shuffle_epi8(digits2, load_shuffle(point_shuffle_table[shuffle_index(lx2, ly2)]));
-      image = _mm_or_si128(image, _mm_bslli_si128(image2, 8));
-      next += lx2 + ly2 + 2;
-      count = 2;
     }
+    if ((colon_bit & colons) == 0 || (stop_bit & stops) == 0)
+      return run;
+    const unsigned colon = static_cast<unsigned>(__builtin_ctzll(colon_bit));
+    const unsigned stop = static_cast<unsigned>(__builtin_ctzll(stop_bit));
+    // Plain digits on both sides: the only non-digits up to the stop are the ':' and the stop.
+    const bool plain = (non_digits & (2 * stop_bit - 2)) == (colon_bit | stop_bit);
+    PathPoint point;
+    if (plain && colon <= 5 && stop - colon <= 5 && colon >= 2 && stop - colon >= 2) {
+      point = plain_item_point(bar, colon, stop);
+    } else if (read_decimal_item(m, at, colon, stop, end, point)) {
+      if (truncate)
+        point = {truncated(point.x), truncated(point.y)};
+    } else {
+      return run;
+    }
+    out[run.count++] = point;
+    bar += stop;
+    run.next = bar;
+    if ((stop_bit & bars) == 0)
+      break; // the ',' that ends the path
+    at += stop;
+    colons >>= stop, bars >>= stop, stops >>= stop, separators >>= stop, non_digits >>= stop;
   }
-
-  __m128i pair_weights =
-      _mm_unpacklo_epi64(constants.digit_pair_weights, constants.digit_pair_weights);
-  __m128i quad_weights =
-      _mm_unpacklo_epi64(constants.digit_quad_weights, constants.digit_quad_weights);
-  __m128i values = _mm_madd_epi16(_mm_maddubs_epi16(image, pair_weights), quad_weights);
-  _mm_storeu_ps(&result.points[0].x, _mm_cvtepi32_ps(values));
-  result.count = count;
-  result.next = bar + next;
-  return result;
+  return run;
 }
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk
-
-#else
-
-namespace vesk {
-namespace VESK_IMPLEMENTATION {
-
-VectorPoints read_points_vector(const char *bar, const char *, const char *,
-                                const HitObjectScanConstants &) {
-  return {0, {}, bar};
-}
-
-} // namespace VESK_IMPLEMENTATION
-} // namespace vesk
-
-#endif

@@ -1,18 +1,26 @@
-// The vector reader of slider path points: one or two items '|x:y' of 1-to-4-digit unsigned
-// coordinates per step, or a decline.
+// The slider path's point items '|x:y' read from the line's byte masks: item boundaries from the
+// separator masks, numbers from the digit masks, several digits at a time; or a decline.
 #pragma once
 
-#include "hitobjects/scan_constants.h"
+#include <cstdint>
+
+#include "hitobjects/line_masks.h"
 #include "implementation_types.h"
 #include "vesk/engine.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
-// bar points at an item's '|'. Only bytes before line_end are looked at; no load reaches end
-// (the end of the host's buffer). The generic implementation declines every item.
-VectorPoints read_points_vector(const char *bar, const char *line_end, const char *end,
-                                const HitObjectScanConstants &constants);
+// Largest magnitude of a path coordinate.
+inline constexpr float coordinate_bound = 131072.0f;
+
+// Reads the items from bar (a '|') while each is two short decimals x ':' y followed by '|' or
+// ',', storing at most room points from out, truncated toward zero when truncate is set. Stops,
+// without error, at the first item it does not read itself (a curve change, white space, a long
+// number, ...): the plain reader takes that one. Only bytes before line_end are looked at; no
+// load reaches end (the end of the host's buffer). m may move to a later window.
+PointRun read_point_run(LineMasks &m, const char *bar, const char *line_end, const char *end,
+                        bool truncate, PathPoint *out, std::uint64_t room);
 
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -1,12 +1,17 @@
 #include "hitobjects/slider_paths.h"
 
+#include <cmath>
+#include <cstddef>
+
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_samples.h"
+#include "hitobjects/line_masks.h"
 #include "hitobjects/point_reader.h"
 #include "number/digit_rule.h"
 #include "number/digit_words.h"
 #include "number/int_fields.h"
 #include "number/real_fields.h"
+#include "number/short_decimal.h"
 #include "record/host_arrays.h"
 #include "text/line_scanner.h"
 
@@ -14,10 +19,11 @@ namespace vesk {
 namespace VESK_IMPLEMENTATION {
 namespace {
 
-constexpr float coordinate_bound = 131072.0f;
 constexpr double length_bound = 131072.0;
 constexpr std::int64_t slides_limit = 9000;
 constexpr std::uint64_t degree_limit = 2147483647;
+// A window is moved only when it does not show where a field ends: it must show its first byte.
+constexpr unsigned usual_field = 1;
 
 bool is_curve_letter(char c) { return c == 'B' || c == 'C' || c == 'L' || c == 'P'; }
 
@@ -29,7 +35,9 @@ struct Segment {
   std::uint64_t start;
 };
 
-// What one slider has written so far, and what to give back if it is refused.
+// What one slider has written so far, what to give back if it is refused, and the line being
+// read: its end, the end of the host's buffer, and the byte masks of the current window (the
+// plain readers leave them alone).
 struct SliderWork {
   BeatmapRecord &record;
   HitObjectCounts &counts;
@@ -39,6 +47,9 @@ struct SliderWork {
   const bool with_segments; // format version 128 or more
   Segment current;
   bool curve_changed;
+  const char *const line_end;
+  const char *const end;
+  LineMasks masks;
 };
 
 bool append_point(SliderWork &work, PathPoint point) {
@@ -106,10 +117,21 @@ const char *read_curve_change(SliderWork &work, const char *bar, const char *lin
   return p;
 }
 
+// The items that the point-run reader takes from bar, written straight into the host's array;
+// returns the first byte it left, or bar.
+const char *read_point_run_into(SliderWork &work, const char *bar) {
+  const ArraySlot &array = work.record.slider_points;
+  std::uint64_t &count = work.counts.slider_points;
+  PointRun run = read_point_run(work.masks, bar, work.line_end, work.end, !work.with_segments,
+                                static_cast<PathPoint *>(array.data) + count, array.count - count);
+  count += run.count;
+  return run.next;
+}
+
 // The items of the path from the first byte after the letter (and degree); returns the position
 // of the ',' that ends the path.
-const char *read_path_items(SliderWork &work, const char *p, const char *line_end, const char *end,
-                            const HitObjectScanConstants &constants) {
+const char *read_path_items(SliderWork &work, const char *p) {
+  const char *const line_end = work.line_end;
   const bool truncate = !work.with_segments;
   for (;;) {
     if (p == line_end || *p == ',')
@@ -117,12 +139,9 @@ const char *read_path_items(SliderWork &work, const char *p, const char *line_en
     if (*p != '|')
       return nullptr;
     if constexpr (takes_fast_paths) {
-      VectorPoints read = read_points_vector(p, line_end, end, constants);
-      if (read.count != 0) {
-        for (unsigned i = 0; i < read.count; ++i)
-          if (!append_point(work, read.points[i]))
-            return nullptr;
-        p = read.next;
+      const char *next = read_point_run_into(work, p);
+      if (next != p) {
+        p = next;
         continue;
       }
     }
@@ -140,69 +159,132 @@ const char *read_path_items(SliderWork &work, const char *p, const char *line_en
 }
 
 // The fast path of the slides field: 1 to 7 bare digits directly followed by ',' or the line end.
-[[maybe_unused]] const char *read_short_slides(const char *p, const char *line_end, const char *end,
-                                               std::int64_t &slides) {
-  if (line_end - p >= 3 && is_digit(p[0])) {
-    if (p[1] == ',') {
-      slides = p[0] - '0';
-      return p + 1;
-    }
-    if (is_digit(p[1]) && p[2] == ',') {
-      slides = (p[0] - '0') * 10 + (p[1] - '0');
-      return p + 2;
-    }
-  }
-  std::uint64_t word = load_line_word8(p, line_end, end);
-  unsigned digits = leading_digit_count(word);
-  if (digits == 0 || digits == 8 || (p + digits != line_end && p[digits] != ','))
+[[maybe_unused]] const char *read_masked_slides(SliderWork &work, const char *p,
+                                                std::int64_t &slides) {
+  // Eight bytes from p are in the window: the digits and their stop.
+  const unsigned at = window_offset(work.masks, p, work.line_end, work.end, 8);
+  const unsigned digits = first_bit(work.masks.non_digits >> at);
+  if (digits == 0 || digits > 7 ||
+      !has_bit((work.masks.commas | work.masks.beyond_line) >> at, digits))
     return nullptr;
-  slides = static_cast<std::int64_t>(combine_eight_digits(word, digits));
+  slides = static_cast<std::int64_t>(combine_digits(load_word8(p, work.end), digits));
   return p + digits;
 }
 
 // Field 7; returns the position after it (the line end or a ','), or nullptr.
-const char *read_slides(const char *p, const char *line_end, const char *end,
-                        std::int64_t &slides) {
+const char *read_slides(SliderWork &work, const char *p, std::int64_t &slides) {
   const char *after = nullptr;
   if constexpr (takes_fast_paths)
-    after = read_short_slides(p, line_end, end, slides);
+    after = read_masked_slides(work, p, slides);
   if (after == nullptr) {
-    after = scan_int_prefix(p, line_end, slides);
-    if (after == p || (after != line_end && *after != ','))
+    after = scan_int_prefix(p, work.line_end, slides);
+    if (after == p || (after != work.line_end && *after != ','))
       return nullptr;
   }
   return slides > slides_limit ? nullptr : after;
 }
 
+// The fast path of the length field: a short decimal directly followed by ',' or the line end.
+[[maybe_unused]] const char *read_masked_length(SliderWork &work, const char *p, double &length) {
+  unsigned at = window_offset(work.masks, p, work.line_end, work.end, usual_field);
+  unsigned n = field_length(work.masks, at);
+  if (n == line_window && move_window(work.masks, at, p, work.line_end, work.end))
+    n = field_length(work.masks, at);
+  DecimalLayout layout;
+  if (n == 0 || n == line_window || !masked_decimal_layout(work.masks, at, n, layout))
+    return nullptr;
+  ShortDecimal decimal = short_decimal_of_layout(p, layout, work.end);
+  if (decimal.end == nullptr)
+    return nullptr;
+  double value = short_decimal_value(decimal);
+  if (!(std::fabs(value) <= length_bound))
+    return nullptr;
+  length = value;
+  return decimal.end;
+}
+
 // Field 8; returns the position after it and its white space, or nullptr.
-const char *read_length(const char *p, const char *line_end, double &length) {
-  const char *after = scan_double_bounded(p, line_end, length, length_bound);
-  return after == p || (after != line_end && *after != ',') ? nullptr : after;
+const char *read_length(SliderWork &work, const char *p, double &length) {
+  if constexpr (takes_fast_paths) {
+    if (const char *after = read_masked_length(work, p, length))
+      return after;
+  }
+  const char *after = scan_double_bounded(p, work.line_end, length, length_bound);
+  return after == p || (after != work.line_end && *after != ',') ? nullptr : after;
 }
 
 // The sample fields after the length: edge sounds, edge sets and hit sample, each running to
-// the next ','. p is the line end or the ',' after the length.
+// the next ','. p is the line end or the ',' after the length. A field whose shape the masks
+// already proved acceptable is marked so.
 struct SliderSamples {
   TextSpan edge_sounds{nullptr, 0};
   TextSpan edge_sets{nullptr, 0};
   TextSpan hit_sample{nullptr, 0};
+  bool edge_sets_proved = false;
+  bool hit_sample_proved = false;
 };
 
-SliderSamples split_sample_fields(const char *p, const char *line_end, const char *end) {
+// The end of the field that starts at p, from the masks where they show it.
+const char *sample_field_end(SliderWork &work, const char *p) {
+  if constexpr (takes_fast_paths) {
+    unsigned at = window_offset(work.masks, p, work.line_end, work.end, usual_field);
+    unsigned n = field_length(work.masks, at);
+    if (n == line_window && move_window(work.masks, at, p, work.line_end, work.end))
+      n = field_length(work.masks, at);
+    if (n != line_window)
+      return p + n;
+  }
+  return field_end(p, work.line_end, work.end);
+}
+
+// The n bytes at offset at of the window, when they lie in it: is the shape one that the
+// validators accept? Edge sets of digit ':' digit items joined by '|'; a hit sample that starts
+// with digit ':' digit and ends there or goes on with ':'.
+bool is_masked_edge_sets(const LineMasks &m, unsigned at, unsigned n) {
+  // Bytes 1, 3, 5, ... are the non-digits; of them 1, 5, 9, ... are ':' and 3, 7, ... are '|'.
+  const std::uint64_t field = low_bits(n);
+  return n % 4 == 3 && field_bits(m.non_digits, at, n) == (0xAAAAAAAAAAAAAAAA & field) &&
+         field_bits(m.colons, at, n) == (0x2222222222222222 & field) &&
+         field_bits(m.bars, at, n) == (0x8888888888888888 & field);
+}
+
+bool is_masked_hit_sample(const LineMasks &m, unsigned at, unsigned n) {
+  return n >= 3 && field_bits(m.non_digits, at, 3) == 0x2 && has_bit(m.colons >> at, 1) &&
+         (n == 3 || has_bit(m.colons >> at, 3));
+}
+
+SliderSamples split_sample_fields(SliderWork &work, const char *p) {
   SliderSamples samples;
   TextSpan *fields[3] = {&samples.edge_sounds, &samples.edge_sets, &samples.hit_sample};
   for (TextSpan *field : fields) {
-    if (p == line_end)
+    if (p == work.line_end)
       break;
-    const char *stop = field_end(p + 1, line_end, end);
+    const char *stop = sample_field_end(work, p + 1);
     *field = make_field_span(p + 1, stop);
     p = stop;
+  }
+  if constexpr (takes_fast_paths) {
+    // The window holds the whole of a field that starts at or after its base and ends before
+    // its 64th byte.
+    const LineMasks &m = work.masks;
+    auto in_window = [&m](TextSpan span) {
+      return span.data >= m.base &&
+             static_cast<std::size_t>(span.data - m.base) + span.length < line_window;
+    };
+    if (samples.edge_sets.length != 0 && in_window(samples.edge_sets))
+      samples.edge_sets_proved =
+          is_masked_edge_sets(m, static_cast<unsigned>(samples.edge_sets.data - m.base),
+                              static_cast<unsigned>(samples.edge_sets.length));
+    if (samples.hit_sample.length != 0 && in_window(samples.hit_sample))
+      samples.hit_sample_proved =
+          is_masked_hit_sample(m, static_cast<unsigned>(samples.hit_sample.data - m.base),
+                               static_cast<unsigned>(samples.hit_sample.length));
   }
   return samples;
 }
 
-bool read_slider_body(SliderWork &work, HitObject &draft, const char *p, const char *line_end,
-                      const char *end, const HitObjectScanConstants &constants) {
+bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
+  const char *const line_end = work.line_end;
   if (work.current.letter == 'B' && p < line_end && is_digit(*p)) {
     p = read_opening_degree(p, line_end, work.current.degree);
     if (p == nullptr)
@@ -210,16 +292,18 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p, const c
     work.current.has_degree = true;
   }
   const bool opening_degree = work.current.has_degree;
-  if (p == line_end || (p = read_path_items(work, p, line_end, end, constants)) == nullptr)
+  if (p == line_end || (p = read_path_items(work, p)) == nullptr)
     return false;
   std::int64_t slides;
   double length = 0.0;
-  if ((p = read_slides(p + 1, line_end, end, slides)) == nullptr ||
-      (p != line_end && (p = read_length(p + 1, line_end, length)) == nullptr))
+  if ((p = read_slides(work, p + 1, slides)) == nullptr ||
+      (p != line_end && (p = read_length(work, p + 1, length)) == nullptr))
     return false;
-  SliderSamples samples = split_sample_fields(p, line_end, end);
-  if (!is_valid_hit_sample(samples.hit_sample, HitSampleMode::two_fields) ||
-      !is_valid_edge_sets(samples.edge_sets, static_cast<std::int32_t>(slides)))
+  SliderSamples samples = split_sample_fields(work, p);
+  if ((!samples.hit_sample_proved &&
+       !is_valid_hit_sample(samples.hit_sample, HitSampleMode::two_fields)) ||
+      (!samples.edge_sets_proved &&
+       !is_valid_edge_sets(samples.edge_sets, static_cast<std::int32_t>(slides))))
     return false;
   if (work.with_segments && (opening_degree || work.curve_changed) &&
       !close_segment(work, work.counts.slider_points))
@@ -246,7 +330,7 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p, const c
 
 bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft,
                         const char *p, const char *line_end, const char *end,
-                        const HitObjectScanConstants &constants) {
+                        const HitObjectScanConstants &) {
   if (p == line_end || !is_curve_letter(*p) || counts.sliders >= record.sliders.count)
     return false;
   SliderWork work{record,
@@ -256,8 +340,13 @@ bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts, HitObjec
                   static_cast<std::uint8_t>(*p),
                   record.format_version >= 128,
                   {static_cast<std::uint8_t>(*p), 0, false, counts.slider_points},
-                  false};
-  if (read_slider_body(work, draft, p + 1, line_end, end, constants))
+                  false,
+                  line_end,
+                  end,
+                  {}};
+  if constexpr (takes_fast_paths)
+    work.masks = classify_line_bytes(p + 1, line_end, end);
+  if (read_slider_body(work, draft, p + 1))
     return true;
   counts.slider_points = work.first_point;
   counts.slider_segments = work.first_segment;

@@ -77,6 +77,47 @@ inline ShortDecimal read_short_decimal(const char *p, const char *end) {
   return {p, mantissa, digit_count - integer_digits, negative};
 }
 
+// The value of the n digits at p (1 <= n <= 16) that the caller has found to be digits. Words
+// are loaded up to end (the end of the host's buffer); the bytes after the n digits are dropped.
+inline std::uint64_t combine_digit_field(const char *p, unsigned n, const char *end) {
+  std::uint64_t first = load_word8(p, end);
+  if (n <= 8)
+    return combine_digits(first, n);
+  return combine_eight_digits(first, 8) * integer_powers_of_ten[n - 8] +
+         combine_digits(load_word8(p + 8, end), n - 8);
+}
+
+// Where a decimal's parts lie, found by the caller from byte classes: an optional '-', then
+// integer_digits digits, then, when fraction_digits is not 0 or has_point, a '.' and
+// fraction_digits digits.
+struct DecimalLayout {
+  unsigned integer_digits;
+  unsigned fraction_digits;
+  bool has_point;
+  bool negative;
+};
+
+// The short decimal of a known layout, as read_short_decimal would read it, without another
+// look at which byte is what; end is nullptr (declined) where read_short_decimal would decline
+// or where a part is longer than 16 digits.
+inline ShortDecimal short_decimal_of_layout(const char *p, const DecimalLayout &layout,
+                                            const char *end) {
+  const unsigned digits = layout.integer_digits + layout.fraction_digits;
+  if (digits == 0 || digits >= 19 || layout.integer_digits > 16 || layout.fraction_digits > 16)
+    return {nullptr, 0, 0, false};
+  const char *q = p + layout.negative;
+  std::uint64_t mantissa = 0;
+  if (layout.integer_digits != 0)
+    mantissa = combine_digit_field(q, layout.integer_digits, end);
+  q += layout.integer_digits + layout.has_point;
+  if (layout.fraction_digits != 0)
+    mantissa = mantissa * integer_powers_of_ten[layout.fraction_digits] +
+               combine_digit_field(q, layout.fraction_digits, end);
+  if (mantissa > exact_mantissa_limit)
+    return {nullptr, 0, 0, false};
+  return {q + layout.fraction_digits, mantissa, layout.fraction_digits, layout.negative};
+}
+
 // |value| correctly rounded: both operands of the division are exact doubles.
 inline double short_decimal_magnitude(const ShortDecimal &decimal) {
   double value = static_cast<double>(decimal.mantissa);
@@ -84,12 +125,16 @@ inline double short_decimal_magnitude(const ShortDecimal &decimal) {
                                       : value / double_powers_of_ten[decimal.fraction_digits];
 }
 
+// The value with its sign.
+inline double short_decimal_value(const ShortDecimal &decimal) {
+  double value = short_decimal_magnitude(decimal);
+  return decimal.negative ? -value : value;
+}
+
 inline const char *scan_short_decimal(const char *p, const char *end, double &out) {
   ShortDecimal decimal = read_short_decimal(p, end);
-  if (decimal.end != nullptr) {
-    double value = short_decimal_magnitude(decimal);
-    out = decimal.negative ? -value : value;
-  }
+  if (decimal.end != nullptr)
+    out = short_decimal_value(decimal);
   return decimal.end;
 }
 
@@ -105,22 +150,26 @@ inline bool is_float_midpoint(double value) {
 // A short decimal as float. Rounding is monotonic and every float midpoint is a double, so the
 // correctly rounded double lies on the same side of each midpoint as the text: rounding it to
 // float gives the text's correctly rounded float, unless it is itself a midpoint (then the text
-// may lie on either side, and the path declines). An integer is rounded to float directly. The
-// smallest nonzero magnitude here, 10^-18, is far inside float's normal range.
-inline const char *scan_short_decimal_float(const char *p, const char *end, float &out) {
-  ShortDecimal decimal = read_short_decimal(p, end);
-  if (decimal.end == nullptr)
-    return nullptr;
+// may lie on either side, and this declines with false). An integer is rounded to float
+// directly. The smallest nonzero magnitude here, 10^-18, is far inside float's normal range.
+inline bool short_decimal_to_float(const ShortDecimal &decimal, float &out) {
   float rounded;
   if (decimal.fraction_digits == 0) {
     rounded = static_cast<float>(static_cast<std::int64_t>(decimal.mantissa));
   } else {
     double value = short_decimal_magnitude(decimal);
     if (is_float_midpoint(value))
-      return nullptr;
+      return false;
     rounded = static_cast<float>(value);
   }
   out = decimal.negative ? -rounded : rounded;
+  return true;
+}
+
+inline const char *scan_short_decimal_float(const char *p, const char *end, float &out) {
+  ShortDecimal decimal = read_short_decimal(p, end);
+  if (decimal.end == nullptr || !short_decimal_to_float(decimal, out))
+    return nullptr;
   return decimal.end;
 }
 

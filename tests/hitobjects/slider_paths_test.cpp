@@ -375,6 +375,77 @@ TEST_P(SliderPath, ThousandsOfPoints) {
   }
 }
 
+// Random slider tails, one per line, of every piece the readers meet: plain, fractional, signed
+// and spaced points, curve changes and degrees, slides, lengths and sample fields of accepted
+// and refused shapes, lines long enough to cross several 64-byte windows, some ended by the
+// buffer itself. Every implementation stores what the generic one stores; the arrays are small
+// enough that some lines find them full. (Appended piece by piece, as above, for GCC 12.)
+TEST_P(SliderPath, RandomTailsAgreeWithThePlainReaders) {
+  std::mt19937 random(99);
+  // One of the accepted forms, or now and then one of the others.
+  auto pick = [&random](std::initializer_list<const char *> good,
+                        std::initializer_list<const char *> other) {
+    const auto &choices = random() % 16 == 0 ? other : good;
+    return std::string(choices.begin()[random() % choices.size()]);
+  };
+  auto number = [&] {
+    return pick({"1", "23", "456", "7890", "12345", "-5", "0.5", "12.75", "-3.125", ".5", "5.",
+                 "131072", "-0"},
+                {"131073", "1e2", " 7", "+8", "123456789.123", "-", "", "1.2.3", "7 "});
+  };
+  for (std::int32_t version : {14, 128}) {
+    std::string text;
+    for (int line = 0; line < 400; ++line) {
+      text += slider_head;
+      text += pick({"B", "L", "P", "C", "B3"}, {"X", "B0"});
+      for (int items = static_cast<int>(random() % 12); items > 0; --items) {
+        if (random() % 10 == 0)
+          text += pick({"|L", "|B", "|B4", "|P"}, {"|B0", "|B-1"});
+        text += '|';
+        text += number();
+        text += pick({":"}, {",", " :", ";"});
+        text += number();
+      }
+      text += ',';
+      text +=
+          pick({"1", "2", "12", "9000", "0"}, {"9001", "1234567", "12345678", "-1", " 3", "", "x"});
+      if (random() % 8 != 0) {
+        text += ',';
+        text += pick(
+            {"100", "57.1520241458791", "-20", "0.000001", "3.", "131072"},
+            {"1e3", "131073", "131072.5", "", " 70", "70 ", "123456789012345678901", "x", "1.2.3"});
+      }
+      if (random() % 4 != 0) {
+        text += ',';
+        text += pick({"0|2", "", "0", "2|0|8"}, {"x"});
+      }
+      if (random() % 4 != 0) {
+        text += ',';
+        text += pick(
+            {"0:0|0:0", "1:2", "0:0|1:2|3:0", "", "10:0|0:0",
+             "0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0", "0:0|"},
+            {"0:0:0", "a:b", "0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:x", "0:0|x"});
+      }
+      if (random() % 4 != 0) {
+        text += ',';
+        text += pick({"0:0:0:0:", "1:2", "1:2:", "0:0:0:0:file.wav", "12:3:0:0:", ""},
+                     {"1:", ":", "1:2x", " 1:2", "99999999999:0"});
+      }
+      if (random() % 10 == 0)
+        text += ",extra";
+      text += line % 5 == 4 ? "\r\n" : "\n";
+    }
+    Capacities capacities;
+    capacities.hit_objects = 400;
+    capacities.sliders = 400;
+    capacities.slider_points = 1400;
+    capacities.slider_segments = 200;
+    SectionRun run(impl(), text, version, capacities);
+    SectionRun at_end(impl(), text.substr(0, text.size() - 1), version, capacities);
+    EXPECT_GT(run.object_count(), 100u);
+  }
+}
+
 VESK_TEST_EVERY_IMPLEMENTATION(SliderPath);
 
 } // namespace
