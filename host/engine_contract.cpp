@@ -24,8 +24,8 @@ std::optional<std::string> count_violation(const BeatmapRecord &r, const VeskArr
        {r.velocity_presets, room.velocity_presets, "velocity presets"}}};
   for (const Slot &s : slots)
     if (s.slot.count > s.capacity)
-      return "engine reported " + std::to_string(s.slot.count) + " " + s.name + " with room for " +
-             std::to_string(s.capacity);
+      return "engine reported a count of " + std::to_string(s.slot.count) + " for " + s.name +
+             " with room for " + std::to_string(s.capacity);
   return std::nullopt;
 }
 

@@ -15,6 +15,7 @@
 #include <immintrin.h>
 
 #include "text/block_masks.h"
+
 #endif
 
 namespace vesk {
@@ -37,32 +38,26 @@ inline constexpr unsigned line_window = 64;
 #if VESK_HAS_AVX2
 
 namespace line_masks_detail {
-// The two halves of a 64-byte mask from the two 32-byte blocks.
 inline std::uint64_t join(std::uint32_t low, std::uint32_t high) {
   return low | static_cast<std::uint64_t>(high) << 32;
 }
-inline std::uint64_t match64(__m256i low, __m256i high, char c) {
-  return join(match_mask(low, c), match_mask(high, c));
+inline std::uint64_t match64(const Block64 &block, char c) {
+  return join(match_mask(block.low, c), match_mask(block.high, c));
 }
 } // namespace line_masks_detail
 
 // Classifies the 64 bytes from base (at or before line_end); loads stop at end, the end of the
 // host's buffer.
 inline LineMasks classify_line_bytes(const char *base, const char *line_end, const char *end) {
-  using line_masks_detail::join;
-  using line_masks_detail::match64;
-  const __m256i low = load_block32(base, end);
-  const __m256i high =
-      bytes_left(base, end) > 32 ? load_block32(base + 32, end) : _mm256_setzero_si256();
+  using namespace line_masks_detail;
+  const Block64 block = load_block64(base, end);
   const std::uint64_t in_line = low_bits(bytes_left(base, line_end));
-  LineMasks m;
-  m.base = base;
-  m.beyond_line = ~in_line;
-  m.non_digits = join(non_digit_mask(low), non_digit_mask(high)) | ~in_line;
-  m.commas = match64(low, high, ',') & in_line;
-  m.colons = match64(low, high, ':') & in_line;
-  m.bars = match64(low, high, '|') & in_line;
-  return m;
+  return {base,
+          join(non_digit_mask(block.low), non_digit_mask(block.high)) | ~in_line,
+          ~in_line,
+          match64(block, ',') & in_line,
+          match64(block, ':') & in_line,
+          match64(block, '|') & in_line};
 }
 
 #else

@@ -33,7 +33,7 @@ void store_text(TextSpan &field, const char *rest, const char *line_end) {
 
 #if VESK_HAS_AVX2
 
-// What the section loop would make of the line at pos (a line start before end), when its first
+// What the section loop would make of line (a line start before end), when its first
 // byte, or its first two, tell: 1 for a storyboard line it counts as ignored (an indented one
 // included, unless blank or a comment), 0 for a comment it skips, -1 when the loop must decide.
 int storyboard_line_value(const char *line, const char *end) {

@@ -22,7 +22,7 @@ namespace VESK_IMPLEMENTATION {
 
 // Bit i set when byte i of the line is ',' (respectively not '0' to '9'); no bit at or beyond
 // the line's length.
-struct LineMasks {
+struct ListLineMasks {
   std::uint64_t commas;
   std::uint64_t non_digits;
 };
@@ -34,7 +34,8 @@ inline std::uint64_t join_masks(std::uint32_t low, std::uint32_t high) {
 // line: a line of at most 64 bytes, terminator excluded, and low its first 32 bytes as
 // load_block32 gives them; end: the end of the host's buffer. The second block is loaded only
 // for a line longer than 32 bytes, so no load starts at or beyond end.
-inline LineMasks line_masks(__m256i low, const char *line, std::size_t length, const char *end) {
+inline ListLineMasks line_masks(__m256i low, const char *line, std::size_t length,
+                                const char *end) {
   std::uint32_t commas_high = 0, non_digits_high = 0;
   if (length > 32) {
     const __m256i high = load_block32(line + 32, end);

@@ -107,7 +107,7 @@ bool read_timing_point(const TimingPointsContext &context, const SectionLine &se
 #if VESK_HAS_AVX2
   if (length <= 64) {
     const char *buffer_end = section_line.buffer_end;
-    const LineMasks masks = line_masks(section_line.first_block, line, length, buffer_end);
+    const ListLineMasks masks = line_masks(section_line.first_block, line, length, buffer_end);
     if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, context.time_offset,
                                 buffer_end, point) &&
         !parse_timing_point_line(line, line_end, &masks.commas, context.time_offset, point))

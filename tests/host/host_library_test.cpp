@@ -111,7 +111,8 @@ TEST(EngineChoice, AnEngineThatOverrunsItsArraysIsCaught) {
   EXPECT_EQ(vesk_parse_buffer(broken.engine.get(), "x", 1, VESK_SECTION_ALL, &beatmap, &error),
             VESK_ERROR_ENGINE_CONTRACT);
   EXPECT_EQ(beatmap, nullptr);
-  EXPECT_NE(std::string(error.message).find("1 breaks with room for 0"), std::string::npos)
+  EXPECT_NE(std::string(error.message).find("a count of 1 for breaks with room for 0"),
+            std::string::npos)
       << error.message;
 }
 
