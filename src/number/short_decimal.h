@@ -9,6 +9,10 @@
 #include "number/powers_of_ten.h"
 #include "text/block_load.h"
 
+#if VESK_HAS_AVX2
+#include <immintrin.h>
+#endif
+
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
@@ -97,6 +101,44 @@ struct DecimalLayout {
   bool negative;
 };
 
+// The value of a layout's digits, part by part, a word at a time; q is the first digit.
+inline std::uint64_t combine_layout_words(const char *q, const DecimalLayout &layout,
+                                          const char *end) {
+  std::uint64_t mantissa = 0;
+  if (layout.integer_digits != 0)
+    mantissa = combine_digit_field(q, layout.integer_digits, end);
+  if (layout.fraction_digits != 0)
+    mantissa = mantissa * integer_powers_of_ten[layout.fraction_digits] +
+               combine_digit_field(q + layout.integer_digits + layout.has_point,
+                                   layout.fraction_digits, end);
+  return mantissa;
+}
+
+#if VESK_HAS_AVX2
+// The value of a layout's digits when they and the point fit in 16 bytes, q being the first
+// digit: one shuffle drops the point and moves the digits to the end of the register (zeros
+// before them), then multiply-adds join them in pairs, fours and eights.
+inline std::uint64_t combine_layout_vector(const char *q, const DecimalLayout &layout,
+                                           const char *end) {
+  const int digits = static_cast<int>(layout.integer_digits + layout.fraction_digits);
+  const __m128i values = _mm_sub_epi8(load_block16(q, end), _mm_set1_epi8('0'));
+  // Register byte j takes digit j - (16 - digits): negative indexes have their top bit set,
+  // which makes the shuffle write 0; digits after the point sit one byte further on.
+  __m128i index = _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                               _mm_set1_epi8(static_cast<char>(digits - 16)));
+  if (layout.has_point)
+    index = _mm_sub_epi8(
+        index, _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(layout.integer_digits - 1))));
+  const __m128i aligned = _mm_shuffle_epi8(values, index);
+  const __m128i pairs = _mm_maddubs_epi16(aligned, _mm_set1_epi16(0x010A)); // bytes 10, 1
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // words 100, 1
+  const __m128i eights =
+      _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710)); // 10000, 1
+  const std::uint64_t both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+  return (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
+}
+#endif
+
 // The short decimal of a known layout, as read_short_decimal would read it, without another
 // look at which byte is what; end is nullptr (declined) where read_short_decimal would decline
 // or where a part is longer than 16 digits.
@@ -106,16 +148,17 @@ inline ShortDecimal short_decimal_of_layout(const char *p, const DecimalLayout &
   if (digits == 0 || digits >= 19 || layout.integer_digits > 16 || layout.fraction_digits > 16)
     return {nullptr, 0, 0, false};
   const char *q = p + layout.negative;
-  std::uint64_t mantissa = 0;
-  if (layout.integer_digits != 0)
-    mantissa = combine_digit_field(q, layout.integer_digits, end);
-  q += layout.integer_digits + layout.has_point;
-  if (layout.fraction_digits != 0)
-    mantissa = mantissa * integer_powers_of_ten[layout.fraction_digits] +
-               combine_digit_field(q, layout.fraction_digits, end);
+  std::uint64_t mantissa;
+#if VESK_HAS_AVX2
+  if (digits + layout.has_point <= 16)
+    mantissa = combine_layout_vector(q, layout, end);
+  else
+#endif
+    mantissa = combine_layout_words(q, layout, end);
   if (mantissa > exact_mantissa_limit)
     return {nullptr, 0, 0, false};
-  return {q + layout.fraction_digits, mantissa, layout.fraction_digits, layout.negative};
+  return {q + layout.integer_digits + layout.has_point + layout.fraction_digits, mantissa,
+          layout.fraction_digits, layout.negative};
 }
 
 // |value| correctly rounded: both operands of the division are exact doubles.

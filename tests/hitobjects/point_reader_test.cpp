@@ -18,9 +18,12 @@ namespace {
 using vesk::PointRun;
 using vesk::test::GuardedBuffer;
 
-// The text of one number that the run reader is meant to take: an optional '-', then digits
-// with at most one '.', at least one digit in all.
-bool is_short_decimal_text(std::string_view text) {
+// How the run reader may treat one number's text: it must take an optional '-' and digits with
+// at most one '.', at least one digit and at most 15 in all (the mantissa is then exact), and
+// may take up to 18 digits (it declines where the mantissa would pass 2^53).
+enum class Take { must, may, never };
+
+Take number_take(std::string_view text) {
   std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
   unsigned digits = 0, points = 0;
   for (; i < text.size(); ++i) {
@@ -29,9 +32,9 @@ bool is_short_decimal_text(std::string_view text) {
     else if (text[i] == '.' && points++ == 0)
       continue;
     else
-      return false;
+      return Take::never;
   }
-  return digits >= 1 && digits <= 16;
+  return digits == 0 || digits > 18 ? Take::never : digits <= 15 ? Take::must : Take::may;
 }
 
 // The plain reading of one number's whole text, as the slider reader would read it.
@@ -44,38 +47,32 @@ bool read_plain(std::string_view text, float &out) {
 
 float truncated(float value) { return static_cast<float>(static_cast<std::int32_t>(value)); }
 
-// The run the reader should take from the '|' at the start of line: every item x ':' y whose
-// numbers are short decimals within the bound, followed by '|' or ','; it stops after a ',' and
-// before any other item.
-struct ReferenceRun {
-  std::vector<::PathPoint> points;
-  std::size_t next = 0;
+// One item x ':' y from the '|' at bar, followed by '|' or ','.
+struct ReferenceItem {
+  Take take = Take::never;
+  ::PathPoint point{};
+  std::size_t stop = 0; // offset of the '|' or ',' after it
 };
 
-ReferenceRun read_reference_run(std::string_view line, bool truncate, std::size_t room) {
-  ReferenceRun run;
-  std::size_t bar = 0;
-  while (run.points.size() < room) {
-    std::size_t colon = line.find_first_of(":|,", bar + 1);
-    if (colon == std::string_view::npos || line[colon] != ':')
-      break;
-    std::size_t stop = line.find_first_of(":|,", colon + 1);
-    if (stop == std::string_view::npos || line[stop] == ':')
-      break;
-    std::string_view x = line.substr(bar + 1, colon - bar - 1);
-    std::string_view y = line.substr(colon + 1, stop - colon - 1);
-    ::PathPoint point;
-    if (!is_short_decimal_text(x) || !is_short_decimal_text(y) || !read_plain(x, point.x) ||
-        !read_plain(y, point.y))
-      break;
-    if (truncate)
-      point = {truncated(point.x), truncated(point.y)};
-    run.points.push_back(point);
-    run.next = bar = stop;
-    if (line[stop] == ',')
-      break;
-  }
-  return run;
+ReferenceItem read_reference_item(std::string_view line, std::size_t bar, bool truncate) {
+  ReferenceItem item;
+  std::size_t colon = line.find_first_of(":|,", bar + 1);
+  if (colon == std::string_view::npos || line[colon] != ':')
+    return item;
+  std::size_t stop = line.find_first_of(":|,", colon + 1);
+  if (stop == std::string_view::npos || line[stop] == ':')
+    return item;
+  std::string_view x = line.substr(bar + 1, colon - bar - 1);
+  std::string_view y = line.substr(colon + 1, stop - colon - 1);
+  Take x_take = number_take(x), y_take = number_take(y);
+  if (x_take == Take::never || y_take == Take::never || !read_plain(x, item.point.x) ||
+      !read_plain(y, item.point.y))
+    return item;
+  if (truncate)
+    item.point = {truncated(item.point.x), truncated(item.point.y)};
+  item.take = x_take == Take::must && y_take == Take::must ? Take::must : Take::may;
+  item.stop = stop;
+  return item;
 }
 
 // Reads from the '|' at offset at of the buffer, the line ending line_length bytes later.
@@ -85,24 +82,33 @@ PointRun read(const vesk::Implementation &impl, const GuardedBuffer &buffer, std
   return impl.read_point_run(bar, bar + line_length, buffer.end(), truncate, out, room);
 }
 
-// Compares one run with the reference, bit for bit; returns the number of points it read.
+// Checks one run against the reference, bit for bit: every item it took may be taken and has
+// the plain reader's values; it stopped after a ',', at the room's end, or before an item it
+// was not bound to take. Returns the number of points it read.
 std::size_t expect_reference(const vesk::Implementation &impl, const GuardedBuffer &buffer,
                              std::size_t at, std::size_t line_length, bool truncate = false,
                              std::size_t room = 64) {
   std::string_view line = buffer.view().substr(at, line_length);
-  ReferenceRun want = read_reference_run(line, truncate, room);
-  std::vector<::PathPoint> got_points(room + 1, ::PathPoint{-7.0f, -7.0f});
-  PointRun got = read(impl, buffer, at, line_length, truncate, got_points.data(), room);
-  EXPECT_EQ(got.count, want.points.size()) << line;
-  if (got.count != want.points.size())
-    return want.points.size();
-  EXPECT_EQ(got.next, buffer.data() + at + want.next) << line;
+  std::vector<::PathPoint> out(room + 1, ::PathPoint{-7.0f, -7.0f});
+  PointRun got = read(impl, buffer, at, line_length, truncate, out.data(), room);
+  std::size_t bar = 0;
   for (std::size_t i = 0; i < got.count; ++i) {
-    EXPECT_EQ(std::memcmp(&got_points[i], &want.points[i], sizeof(::PathPoint)), 0)
-        << line << " point " << i;
+    ReferenceItem item = read_reference_item(line, bar, truncate);
+    EXPECT_NE(item.take, Take::never) << line << " item " << i;
+    EXPECT_EQ(std::memcmp(&out[i], &item.point, sizeof item.point), 0) << line << " item " << i;
+    if (item.take == Take::never)
+      return got.count;
+    bar = item.stop;
+    EXPECT_TRUE(i + 1 == got.count || line[bar] == '|') << line;
   }
-  EXPECT_EQ(got_points[room].x, -7.0f) << "written beyond room: " << line;
-  return want.points.size();
+  EXPECT_EQ(got.next, buffer.data() + at + bar) << line;
+  bool ended = got.count != 0 && line[bar] == ',';
+  if (!ended && got.count < room) {
+    EXPECT_NE(read_reference_item(line, bar, truncate).take, Take::must)
+        << line << " item " << got.count;
+  }
+  EXPECT_EQ(out[room].x, -7.0f) << "written beyond room: " << line;
+  return got.count;
 }
 
 // The reader's own tests; an implementation without one has nothing to test here.
@@ -178,9 +184,11 @@ std::string random_number(std::mt19937 &rng) {
   std::string text;
   if (rng() % 8 == 0)
     text += '-';
-  text += random_digits(rng, rng() % 6);
-  if (rng() % 3 == 0)
-    text += '.' + random_digits(rng, rng() % 5);
+  text += random_digits(rng, rng() % 7);
+  if (rng() % 3 == 0) {
+    text += '.';
+    text += random_digits(rng, rng() % 12); // up to 18 bytes in all
+  }
   return text;
 }
 
