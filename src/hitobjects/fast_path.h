@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "hitobjects/hit_object_line.h"
+#include "hitobjects/hit_samples.h"
 #include "implementation_types.h"
-#include "number/digit_words.h"
 #include "text/block_load.h"
 #include "text/char_class.h"
 #include "vesk/engine.h"
@@ -117,13 +117,6 @@ struct LeadingFields {
   std::uint64_t time;
 };
 
-// Exactly 'd:d:d:d:': ':' in every odd byte, a digit in every even one. A ':' never carries in
-// non_digit_bytes, so the even bytes are judged on their own.
-inline bool is_short_hit_sample(std::uint64_t word) {
-  constexpr std::uint64_t odd_bytes = 0xFF00FF00FF00FF00;
-  return (word & odd_bytes) == 0x3A003A003A003A00 && (non_digit_bytes(word) & ~odd_bytes) == 0;
-}
-
 // The fields as the fast path hands them on; declines a time above 2^31 - 1.
 inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
                                const LeadingFields &fields, FastFields &out) {
@@ -137,7 +130,7 @@ inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
     if (p4 == length) {
       out.complete = true;
     } else if (length == p4 + 9 &&
-               is_short_hit_sample(load_word8(line.start + p4 + 1, line.buffer_end))) {
+               is_sample_shape8(load_word8(line.start + p4 + 1, line.buffer_end))) {
       out.hit_sample = {line.start + p4 + 1, 8};
       out.complete = true;
     }
@@ -241,7 +234,7 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   // Beyond the line every byte counts as a non-digit and never as a comma.
   std::uint32_t in_line = static_cast<std::uint32_t>(low_bits(length));
   std::uint32_t non_digits = non_digit_mask(window) | ~in_line;
-  std::uint32_t commas = match_mask(window, ',') & in_line;
+  std::uint32_t commas = match_mask(window, line.constants.comma_bytes) & in_line;
   Shape shape;
   if (!classify_line(non_digits, commas, length, shape))
     return false;

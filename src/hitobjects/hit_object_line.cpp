@@ -38,10 +38,10 @@ bool read_hit_sample_field(const HitObjectLine &line, const char *p, TextSpan &o
   return is_valid_hit_sample(out, HitSampleMode::four_fields);
 }
 
-// The fast path of a hold note's end time: 1 to 8 bare digits ended by the line end, ':' or ','.
+// The fast path of an end time: 1 to 8 bare digits ended by the line end, ':' or ','.
 // Returns the position after the digits, or nullptr (declined) when the time has another form.
-[[maybe_unused]] const char *read_short_end_time(const HitObjectLine &line, const char *p,
-                                                 double &out) {
+[[maybe_unused, gnu::always_inline]] inline const char *
+read_short_end_time(const HitObjectLine &line, const char *p, double &out) {
   std::uint64_t word = load_line_word8(p, line.end, line.buffer_end);
   unsigned digits = leading_digit_count(word);
   if (digits == 0)
@@ -51,6 +51,17 @@ bool read_hit_sample_field(const HitObjectLine &line, const char *p, TextSpan &o
     return nullptr;
   out = static_cast<double>(combine_eight_digits(word, digits));
   return after;
+}
+
+// The end time of a spinner or a hold note from p to its first byte after it: the short reader
+// first where there is one, else the general one. nullptr when there is no number at p.
+const char *read_end_time(const HitObjectLine &line, const char *p, double &out) {
+  if constexpr (takes_fast_paths) {
+    if (const char *after = read_short_end_time(line, p, out))
+      return after;
+  }
+  const char *after = scan_time(p, line.end, out);
+  return after == p ? nullptr : after;
 }
 
 } // namespace
@@ -95,8 +106,8 @@ bool read_circle_extras(const HitObjectLine &line, const char *pos, HitObject &o
 bool read_spinner_extras(const HitObjectLine &line, const char *pos, HitObject &object) {
   if (pos == line.end)
     return false;
-  const char *p = scan_time(pos + 1, line.end, object.end_time);
-  if (p == pos + 1)
+  const char *p = read_end_time(line, pos + 1, object.end_time);
+  if (p == nullptr)
     return false;
   if (p == line.end) {
     object.hit_sample = {nullptr, 0};
@@ -113,14 +124,9 @@ bool read_hold_extras(const HitObjectLine &line, const char *pos, HitObject &obj
   }
   if (*pos != ',')
     return false;
-  const char *p = nullptr;
-  if constexpr (takes_fast_paths)
-    p = read_short_end_time(line, pos + 1, object.end_time);
-  if (p == nullptr) {
-    p = scan_time(pos + 1, line.end, object.end_time);
-    if (p == pos + 1)
-      return false;
-  }
+  const char *p = read_end_time(line, pos + 1, object.end_time);
+  if (p == nullptr)
+    return false;
   if (p == line.end || *p == ',')
     return true;
   return *p == ':' && read_hit_sample_field(line, p + 1, object.hit_sample);

@@ -83,10 +83,15 @@ inline std::uint32_t load_word4(const char *p, const char *end) {
 }
 
 #if VESK_HAS_AVX2
+// Bit i set when byte i of the block equals byte i of needles: a broadcast byte made once before
+// a loop, which a compiler otherwise builds again in each pass that also calls a function.
+inline std::uint32_t match_mask(__m256i block, __m256i needles) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, needles)));
+}
+
 // Bit i set when byte i of the block equals c.
 inline std::uint32_t match_mask(__m256i block, char c) {
-  return static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(c))));
+  return match_mask(block, _mm256_set1_epi8(c));
 }
 
 #endif

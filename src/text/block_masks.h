@@ -1,5 +1,5 @@
 // Byte-class masks of 32-byte blocks, beside match_mask (text/block_load.h): the vector readers'
-// digit test.
+// digit and line-terminator tests.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,18 @@ inline std::uint32_t non_digit_mask(__m256i block) {
   __m256i shifted = _mm256_add_epi8(block, _mm256_set1_epi8(0x50));
   return static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpgt_epi8(shifted, _mm256_set1_epi8(-119))));
+}
+
+// Bit i set when byte i is CR or LF. The table holds, at each low nibble, the one terminator
+// with that nibble (0x0D, 0x0A) and elsewhere a byte whose nibble differs (0xFF at 0, 0x00
+// beyond); vpshufb reads a byte with its top bit set as 0, which no such byte equals. So a byte
+// equals its table entry exactly when it is a terminator: two operations instead of a pair of
+// comparisons with two broadcast bytes.
+inline std::uint32_t terminator_mask(__m256i block) {
+  const __m256i table = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\n', 0, 0, '\r', 0, 0, -1,
+                                         0, 0, 0, 0, 0, 0, 0, 0, 0, '\n', 0, 0, '\r', 0, 0);
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, block), block)));
 }
 
 } // namespace VESK_IMPLEMENTATION

@@ -9,6 +9,10 @@
 #include "text/byte_search.h"
 #include "text/char_class.h"
 
+#if VESK_HAS_AVX2
+#include "text/block_masks.h"
+#endif
+
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
@@ -66,7 +70,7 @@ struct SectionLine {
 inline SectionLine find_section_line(const char *pos, const char *end, const char *&next) {
 #if VESK_HAS_AVX2
   const __m256i block = load_block32(pos, end);
-  const std::uint32_t hits = match_mask(block, '\r') | match_mask(block, '\n');
+  const std::uint32_t hits = terminator_mask(block);
   // The zero fill holds no terminator, so a hit always lies inside the buffer.
   const char *terminator = hits != 0                    ? pos + _tzcnt_u32(hits)
                            : bytes_left(pos, end) <= 32 ? end
