@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "corpus_generator.h"
+#include "host_arrays.h"
 #include "implementation.h"
 #include "vesk/engine.h"
 
@@ -33,63 +34,6 @@ using ParseFunction = void (*)(const char *, std::uint64_t, BeatmapRecord *, std
 const vesk::Implementation &fastest_implementation() {
   return *vesk::available_implementations().front();
 }
-
-// Host arrays large enough for any file of the corpus, shared by all parses (one at a time).
-class Host {
-public:
-  void reserve_for(std::string_view text) {
-    std::uint64_t lines = 1, bars = 1;
-    for (char c : text) {
-      lines += c == '\n' || c == '\r';
-      bars += c == '|';
-    }
-    lines_ = std::max(lines_, lines);
-    bars_ = std::max(bars_, bars + lines);
-  }
-  void allocate() {
-    breaks_.resize(lines_);
-    colours_.resize(lines_);
-    timing_points_.resize(lines_);
-    hit_objects_.resize(lines_);
-    sliders_.resize(lines_);
-    segments_.resize(bars_);
-    points_.resize(bars_);
-    presets_.resize(64);
-    std::memset(&preset_, 0, sizeof preset_);
-    preset_.format_version = 14;
-    preset_.stack_leniency = 0.7;
-    preset_.circle_size = 5;
-    preset_.overall_difficulty = 5;
-    preset_.slider_multiplier = 1.4;
-    preset_.slider_tick_rate = 1;
-    preset_.breaks = {breaks_.data(), breaks_.size()};
-    preset_.combo_colours = {colours_.data(), colours_.size()};
-    preset_.timing_points = {timing_points_.data(), timing_points_.size()};
-    preset_.hit_objects = {hit_objects_.data(), hit_objects_.size()};
-    preset_.sliders = {sliders_.data(), sliders_.size()};
-    preset_.slider_segments = {segments_.data(), segments_.size()};
-    preset_.slider_points = {points_.data(), points_.size()};
-    preset_.velocity_presets = {presets_.data(), presets_.size()};
-  }
-  // A fresh record for the next parse: the host's defaults and capacities.
-  BeatmapRecord &fresh_record() {
-    record_ = preset_;
-    return record_;
-  }
-
-private:
-  std::uint64_t lines_ = 0, bars_ = 0;
-  std::vector<BreakPeriod> breaks_;
-  std::vector<std::uint32_t> colours_;
-  std::vector<TimingPoint> timing_points_;
-  std::vector<HitObject> hit_objects_;
-  std::vector<SliderRecord> sliders_;
-  std::vector<PathSegment> segments_;
-  std::vector<PathPoint> points_;
-  std::vector<double> presets_;
-  BeatmapRecord preset_{};
-  BeatmapRecord record_{};
-};
 
 // A set of corpus files and what they hold.
 struct Selection {
@@ -104,7 +48,8 @@ struct Corpus {
   // Storyboard lines are events that no host array receives and the JSON documents leave out;
   // the per-record comparison is made on the files without them.
   Selection without_storyboards;
-  Host host;
+  // Host arrays large enough for any file of the corpus, shared by all parses (one at a time).
+  vesk::bench::HostArrays host;
 };
 
 std::uint64_t env_or(const char *name, std::uint64_t fallback) {
@@ -233,7 +178,7 @@ const Adversary adversaries[] = {
 
 void parse_adversary(benchmark::State &state, const Adversary *adversary, ParseFunction parse) {
   std::string text = adversary->make(std::size_t(state.range(0)));
-  Host host;
+  vesk::bench::HostArrays host;
   host.reserve_for(text);
   host.allocate();
   for (auto _ : state) {

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "host_arrays.h"
 #include "implementation.h"
+#include "run_benchmarks.h"
 #include "vesk/engine.h"
 
 namespace {
@@ -76,31 +78,15 @@ std::vector<SectionLine> split_lines(const std::string &text) {
   return lines;
 }
 
-// Host-side arrays large enough for the whole section.
-struct Arrays {
-  std::vector<HitObject> hit_objects = std::vector<HitObject>(25000);
-  std::vector<SliderRecord> sliders = std::vector<SliderRecord>(25000);
-  std::vector<PathSegment> segments = std::vector<PathSegment>(1000);
-  std::vector<PathPoint> points = std::vector<PathPoint>(200000);
-
-  BeatmapRecord record() {
-    BeatmapRecord r{};
-    r.format_version = 14;
-    r.hit_objects = {hit_objects.data(), hit_objects.size()};
-    r.sliders = {sliders.data(), sliders.size()};
-    r.slider_segments = {segments.data(), segments.size()};
-    r.slider_points = {points.data(), points.size()};
-    return r;
-  }
-};
-
 void section(benchmark::State &state, const vesk::Implementation *impl) {
   const std::string &text = section_text();
-  Arrays arrays;
+  vesk::bench::HostArrays arrays;
+  arrays.reserve_for(text);
+  arrays.allocate();
   std::size_t lines = split_lines(text).size();
   BeatmapRecord record{};
   for (auto _ : state) {
-    record = arrays.record();
+    record = arrays.fresh_record();
     vesk::HitObjectCounts counts{};
     const char *stop = impl->read_hit_objects_section({text.data(), text.data() + text.size()},
                                                       {record, counts, 0});
@@ -185,10 +171,5 @@ int main(int argc, char **argv) {
       benchmark::RegisterBenchmark(("point_reader/" + name).c_str(), point_reader, impl)
           ->Unit(benchmark::kMicrosecond);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return vesk::bench::run_registered_benchmarks(argc, argv);
 }

@@ -1,54 +1,42 @@
 // A benchmark host: one set of arrays, sized for the largest file it will parse, and a preset
-// record that every parse starts from (the host's defaults and the arrays' capacities).
+// record that every parse starts from (libvesk's defaults and the arrays' capacities).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "vesk/engine.h"
+#include "vesk/vesk.h"
 
 namespace vesk::bench {
 
 class HostArrays {
 public:
-  // Widens the arrays to the exact upper bounds of text: a line per element, and a '|' per slider
-  // point or segment beside one segment per line.
+  // Widens every array to libvesk's bound for text, so that no parse of it runs out of room.
   void reserve_for(std::string_view text) {
-    std::uint64_t lines = 1, bars = 1;
-    for (char c : text) {
-      lines += c == '\n' || c == '\r';
-      bars += c == '|';
-    }
-    lines_ = std::max(lines_, lines);
-    bars_ = std::max(bars_, bars + lines);
+    VeskArrayBounds room = vesk_measure_bounds(text.data(), text.size());
+    widen(room_.breaks, room.breaks);
+    widen(room_.combo_colours, room.combo_colours);
+    widen(room_.timing_points, room.timing_points);
+    widen(room_.hit_objects, room.hit_objects);
+    widen(room_.sliders, room.sliders);
+    widen(room_.slider_segments, room.slider_segments);
+    widen(room_.slider_points, room.slider_points);
+    widen(room_.velocity_presets, room.velocity_presets);
   }
+  // Allocates the arrays reserved so far and points the preset's slots at them.
   void allocate() {
-    breaks_.resize(lines_);
-    colours_.resize(lines_);
-    timing_points_.resize(lines_);
-    hit_objects_.resize(lines_);
-    sliders_.resize(lines_);
-    segments_.resize(bars_);
-    points_.resize(bars_);
-    presets_.resize(64);
-    std::memset(&preset_, 0, sizeof preset_);
-    preset_.format_version = 14;
-    preset_.stack_leniency = 0.7;
-    preset_.circle_size = 5;
-    preset_.overall_difficulty = 5;
-    preset_.slider_multiplier = 1.4;
-    preset_.slider_tick_rate = 1;
-    preset_.breaks = {breaks_.data(), breaks_.size()};
-    preset_.combo_colours = {colours_.data(), colours_.size()};
-    preset_.timing_points = {timing_points_.data(), timing_points_.size()};
-    preset_.hit_objects = {hit_objects_.data(), hit_objects_.size()};
-    preset_.sliders = {sliders_.data(), sliders_.size()};
-    preset_.slider_segments = {segments_.data(), segments_.size()};
-    preset_.slider_points = {points_.data(), points_.size()};
-    preset_.velocity_presets = {presets_.data(), presets_.size()};
+    vesk_preset_defaults(&preset_);
+    attach(preset_.breaks, breaks_, room_.breaks);
+    attach(preset_.combo_colours, colours_, room_.combo_colours);
+    attach(preset_.timing_points, timing_points_, room_.timing_points);
+    attach(preset_.hit_objects, hit_objects_, room_.hit_objects);
+    attach(preset_.sliders, sliders_, room_.sliders);
+    attach(preset_.slider_segments, segments_, room_.slider_segments);
+    attach(preset_.slider_points, points_, room_.slider_points);
+    attach(preset_.velocity_presets, presets_, room_.velocity_presets);
   }
   // A fresh record for the next parse: the host's defaults and capacities.
   BeatmapRecord &fresh_record() {
@@ -57,7 +45,17 @@ public:
   }
 
 private:
-  std::uint64_t lines_ = 0, bars_ = 0;
+  static void widen(std::uint64_t &capacity, std::uint64_t bound) {
+    capacity = std::max(capacity, bound);
+  }
+  template <typename Element>
+  static void attach(ArraySlot &slot, std::vector<Element> &storage, std::uint64_t capacity) {
+    storage.resize(capacity);
+    slot.data = storage.data();
+    slot.count = capacity;
+  }
+
+  VeskArrayBounds room_{};
   std::vector<BreakPeriod> breaks_;
   std::vector<std::uint32_t> colours_;
   std::vector<TimingPoint> timing_points_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "implementation.h"
+#include "run_benchmarks.h"
 
 namespace {
 
@@ -67,10 +68,5 @@ int main(int argc, char **argv) {
   for (const vesk::Implementation *impl : vesk::available_implementations())
     benchmark::RegisterBenchmark((std::string("key_value_sections/") + impl->name).c_str(),
                                  read_settings, impl);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return vesk::bench::run_registered_benchmarks(argc, argv);
 }

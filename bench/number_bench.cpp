@@ -9,6 +9,7 @@
 #include <string>
 
 #include "implementation.h"
+#include "run_benchmarks.h"
 
 namespace {
 
@@ -85,10 +86,5 @@ BENCHMARK_CAPTURE(scan_texts, strtod, c_strtod)->DenseRange(0, field_text_count 
 int main(int argc, char **argv) {
   for (const vesk::Implementation *impl : vesk::available_implementations())
     register_vesk_scanners(impl);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return vesk::bench::run_registered_benchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "implementation.h"
+#include "run_benchmarks.h"
 
 namespace {
 
@@ -97,10 +98,5 @@ int main(int argc, char **argv) {
   for (const vesk::Implementation *impl : vesk::available_implementations())
     benchmark::RegisterBenchmark((std::string("timing_points/") + impl->name).c_str(),
                                  parse_section, impl);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return vesk::bench::run_registered_benchmarks(argc, argv);
 }

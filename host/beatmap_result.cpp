@@ -15,34 +15,13 @@ struct VeskEngine;
 namespace vesk::host {
 namespace {
 
-// Elements are left uninitialised: the engine writes each one it reports, and untouched pages
-// of a large array cost no memory.
-template <typename Element>
-void attach(ArraySlot &slot, std::unique_ptr<Element[]> &storage, std::uint64_t capacity) {
-  storage = std::make_unique_for_overwrite<Element[]>(capacity);
-  slot.data = storage.get();
-  slot.count = capacity;
-}
-
-void attach_arrays(OwnedBeatmap &map, const VeskArrayBounds &room) {
-  BeatmapRecord &r = map.record;
-  attach(r.breaks, map.breaks, room.breaks);
-  attach(r.combo_colours, map.combo_colours, room.combo_colours);
-  attach(r.timing_points, map.timing_points, room.timing_points);
-  attach(r.hit_objects, map.hit_objects, room.hit_objects);
-  attach(r.sliders, map.sliders, room.sliders);
-  attach(r.slider_segments, map.slider_segments, room.slider_segments);
-  attach(r.slider_points, map.slider_points, room.slider_points);
-  attach(r.velocity_presets, map.velocity_presets, room.velocity_presets);
-}
-
 // Parses map's own input; name is the file's path, or "buffer".
 std::optional<Failure> parse_owned(const EngineDescriptor &engine, OwnedBeatmap &map,
                                    const std::string &name) {
   map.input = map.input_bytes.get();
   VeskArrayBounds room = vesk_measure_bounds(map.input, map.input_length);
   vesk_preset_defaults(&map.record);
-  attach_arrays(map, room);
+  map.arrays.attach(map.record, room);
   engine.parse_beatmap(map.input, map.input_length, &map.record, map.mask);
   if (std::optional<std::string> broken = contract_violation(map, room))
     return Failure{VESK_ERROR_ENGINE_CONTRACT, name + ": " + *broken};

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "record_storage.h"
 #include "vesk/vesk.h"
 
 namespace vesk::host {
@@ -26,19 +26,9 @@ public:
   bool accepts(std::uint32_t section, std::string_view line);
 
 private:
-  template <typename Element>
-  static void attach(ArraySlot &slot, std::vector<Element> &storage, std::uint64_t capacity);
-
   const EngineDescriptor &engine_;
   std::string version_line_, text_;
-  std::vector<BreakPeriod> breaks_;
-  std::vector<std::uint32_t> colours_;
-  std::vector<TimingPoint> timing_points_;
-  std::vector<HitObject> hit_objects_;
-  std::vector<SliderRecord> sliders_;
-  std::vector<PathSegment> segments_;
-  std::vector<PathPoint> points_;
-  std::vector<double> presets_;
+  RecordStorage arrays_;
 };
 
 } // namespace vesk::host

@@ -5,20 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "record_storage.h"
 #include "vesk/vesk.h"
 
 namespace vesk::host {
 
 struct OwnedBeatmap : VeskBeatmap {
   std::unique_ptr<char[]> input_bytes;
-  std::unique_ptr<BreakPeriod[]> breaks;
-  std::unique_ptr<std::uint32_t[]> combo_colours;
-  std::unique_ptr<TimingPoint[]> timing_points;
-  std::unique_ptr<HitObject[]> hit_objects;
-  std::unique_ptr<SliderRecord[]> sliders;
-  std::unique_ptr<PathSegment[]> slider_segments;
-  std::unique_ptr<PathPoint[]> slider_points;
-  std::unique_ptr<double[]> velocity_presets;
+  RecordStorage arrays;
   std::vector<VeskSliderTiming> slider_timings;
 };
 

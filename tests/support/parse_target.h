@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vesk/engine.h"
+#include "vesk/vesk.h"
 
 namespace vesk::test {
 
@@ -25,15 +26,11 @@ struct Capacities {
   std::uint64_t velocity_presets = 0;
 };
 
-// Capacities that no parse of text can exhaust: every line could be an element, every '|' a
-// point or a segment.
+// Capacities that no parse of text can exhaust: libvesk's bounds, as a host gives them.
 inline Capacities capacities_for(std::string_view text) {
-  std::uint64_t lines = 1, bars = 1;
-  for (char c : text) {
-    lines += c == '\n' || c == '\r';
-    bars += c == '|';
-  }
-  return {lines, lines, lines, lines, lines, bars, bars + lines, lines};
+  VeskArrayBounds room = vesk_measure_bounds(text.data(), text.size());
+  return {room.breaks,  room.combo_colours,   room.timing_points, room.hit_objects,
+          room.sliders, room.slider_segments, room.slider_points, room.velocity_presets};
 }
 
 // The host side of one parse. Each array has kGuardElements spare elements after its capacity,
