@@ -59,11 +59,8 @@ bool is_valid_hit_sample(TextSpan span, HitSampleMode mode) {
 bool is_valid_edge_sets(TextSpan span, std::int32_t slides) {
   if (span.length == 0)
     return true;
-  if constexpr (takes_fast_paths) {
-    if (span.length == 7 && is_digit_colon_digit(span.data) && span.data[3] == '|' &&
-        is_digit_colon_digit(span.data + 4))
-      return true;
-  }
+  // (A shortcut for the 7-byte list 'd:d|d:d' was measured once the slider reader proved such
+  // lists from its masks: it saved nothing.)
   const std::int32_t limit = slides > 1 ? slides : 1;
   const char *p = span.data;
   const char *end = p + span.length;

@@ -119,7 +119,7 @@ const char *read_curve_change(SliderWork &work, const char *bar, const char *lin
 
 // The items that the point-run reader takes from bar, written straight into the host's array;
 // returns the first byte it left, or bar.
-const char *read_point_run_into(SliderWork &work, const char *bar) {
+[[maybe_unused]] const char *read_point_run_into(SliderWork &work, const char *bar) {
   const ArraySlot &array = work.record.slider_points;
   std::uint64_t &count = work.counts.slider_points;
   PointRun run = read_point_run(work.masks, bar, work.line_end, work.end, !work.with_segments,
@@ -240,7 +240,7 @@ const char *sample_field_end(SliderWork &work, const char *p) {
 // The n bytes at offset at of the window, when they lie in it: is the shape one that the
 // validators accept? Edge sets of digit ':' digit items joined by '|'; a hit sample that starts
 // with digit ':' digit and ends there or goes on with ':'.
-bool is_masked_edge_sets(const LineMasks &m, unsigned at, unsigned n) {
+[[maybe_unused]] bool is_masked_edge_sets(const LineMasks &m, unsigned at, unsigned n) {
   // Bytes 1, 3, 5, ... are the non-digits; of them 1, 5, 9, ... are ':' and 3, 7, ... are '|'.
   const std::uint64_t field = low_bits(n);
   return n % 4 == 3 && field_bits(m.non_digits, at, n) == (0xAAAAAAAAAAAAAAAA & field) &&
@@ -248,7 +248,7 @@ bool is_masked_edge_sets(const LineMasks &m, unsigned at, unsigned n) {
          field_bits(m.bars, at, n) == (0x8888888888888888 & field);
 }
 
-bool is_masked_hit_sample(const LineMasks &m, unsigned at, unsigned n) {
+[[maybe_unused]] bool is_masked_hit_sample(const LineMasks &m, unsigned at, unsigned n) {
   return n >= 3 && field_bits(m.non_digits, at, 3) == 0x2 && has_bit(m.colons >> at, 1) &&
          (n == 3 || has_bit(m.colons >> at, 3));
 }
