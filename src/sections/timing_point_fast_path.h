@@ -14,7 +14,6 @@
 #include <immintrin.h>
 
 #include <array>
-#include <cstddef>
 #include <cstring>
 
 #include "number/digit_words.h"
@@ -30,7 +29,8 @@ namespace VESK_IMPLEMENTATION {
 // line and length: the line, terminator excluded; commas and non_digits: bit i set when byte i
 // of the line is ',' (respectively not '0' to '9'), no bit at or beyond length; buffer_end: the
 // end of the host's buffer, the bound of every load. True when point was written. The generic
-// implementation declines every line. (read_fast_timing_point below, out of line.)
+// implementation declines every line; the AVX2 one is read_fast_timing_point below, called out
+// of line (for tests and benchmarks).
 bool try_fast_timing_point(const char *line, std::size_t length, std::uint64_t commas,
                            std::uint64_t non_digits, std::int32_t time_offset,
                            const char *buffer_end, TimingPoint &point);
