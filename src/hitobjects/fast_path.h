@@ -177,14 +177,14 @@ inline LeadingFields gather_fields(__m256i window, const Shape &shape,
 
 // Bit i set when byte i of the line is not '0' to '9' (every bit from the line's end on), and
 // when it is ','.
-struct LineMasks {
+struct FieldMasks32 {
   std::uint32_t non_digits;
   std::uint32_t commas;
 };
 
-inline LineMasks scan_line_masks(const char *line, std::size_t length) {
+inline FieldMasks32 scan_field_masks32(const char *line, std::size_t length) {
   unsigned n = length < 32 ? static_cast<unsigned>(length) : 32u;
-  LineMasks masks{~static_cast<std::uint32_t>(low_bits(n)), 0};
+  FieldMasks32 masks{~static_cast<std::uint32_t>(low_bits(n)), 0};
   for (unsigned i = 0; i < n; ++i) {
     masks.non_digits |= static_cast<std::uint32_t>(!is_digit(line[i])) << i;
     masks.commas |= static_cast<std::uint32_t>(line[i] == ',') << i;
@@ -240,7 +240,7 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
     return false;
   return finish_fast_fields(line, shape, gather_fields(window, shape, line.constants), out);
 #else
-  LineMasks masks = scan_line_masks(line.start, length);
+  FieldMasks32 masks = scan_field_masks32(line.start, length);
   Shape shape;
   if (!classify_line(masks.non_digits, masks.commas, length, shape))
     return false;
