@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "config.h"
+#include "hitobjects/scan_constants.h"
 #include "number/short_decimal.h"
 #include "text/block_load.h"
 
@@ -41,29 +42,42 @@ namespace line_masks_detail {
 inline std::uint64_t join(std::uint32_t low, std::uint32_t high) {
   return low | static_cast<std::uint64_t>(high) << 32;
 }
-inline std::uint64_t match64(const Block64 &block, char c) {
-  return join(match_mask(block.low, c), match_mask(block.high, c));
+inline std::uint64_t match64(const Block64 &block, __m256i needles) {
+  return join(match_mask(block.low, needles), match_mask(block.high, needles));
 }
 } // namespace line_masks_detail
 
 // Classifies the 64 bytes from base (at or before line_end); loads stop at end, the end of the
-// host's buffer.
-inline LineMasks classify_line_bytes(const char *base, const char *line_end, const char *end) {
+// host's buffer. The broadcast bytes come from constants, made once per section.
+inline LineMasks classify_line_bytes(const char *base, const char *line_end, const char *end,
+                                     const HitObjectScanConstants &constants) {
   using namespace line_masks_detail;
   const Block64 block = load_block64(base, end);
   const std::uint64_t in_line = low_bits(bytes_left(base, line_end));
+  const NonDigitBytes &non_digit_bytes = constants.non_digit_bytes;
   return {base,
-          join(non_digit_mask(block.low), non_digit_mask(block.high)) | ~in_line,
+          join(non_digit_mask(block.low, non_digit_bytes),
+               non_digit_mask(block.high, non_digit_bytes)) |
+              ~in_line,
           ~in_line,
-          match64(block, ',') & in_line,
-          match64(block, ':') & in_line,
-          match64(block, '|') & in_line};
+          match64(block, constants.comma_bytes) & in_line,
+          match64(block, constants.colon_bytes) & in_line,
+          match64(block, constants.bar_bytes) & in_line};
+}
+
+inline LineMasks classify_line_bytes(const char *base, const char *line_end, const char *end) {
+  return classify_line_bytes(base, line_end, end, make_hit_object_scan_constants());
 }
 
 #else
 
 // The plain readers take no masks: every byte reads as an unknown non-digit, so that every
 // reader of masks declines.
+inline LineMasks classify_line_bytes(const char *base, const char *, const char *,
+                                     const HitObjectScanConstants &) {
+  return {base, ~std::uint64_t{0}, 0, 0, 0, 0};
+}
+
 inline LineMasks classify_line_bytes(const char *base, const char *, const char *) {
   return {base, ~std::uint64_t{0}, 0, 0, 0, 0};
 }

@@ -330,7 +330,7 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
 
 bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft,
                         const char *p, const char *line_end, const char *end,
-                        const HitObjectScanConstants &) {
+                        const HitObjectScanConstants &constants) {
   if (p == line_end || !is_curve_letter(*p) || counts.sliders >= record.sliders.count)
     return false;
   SliderWork work{record,
@@ -345,7 +345,7 @@ bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts, HitObjec
                   end,
                   {}};
   if constexpr (takes_fast_paths)
-    work.masks = classify_line_bytes(p + 1, line_end, end);
+    work.masks = classify_line_bytes(p + 1, line_end, end, constants);
   if (read_slider_body(work, draft, p + 1))
     return true;
   counts.slider_points = work.first_point;

@@ -17,10 +17,24 @@ namespace VESK_IMPLEMENTATION {
 
 // Bit i set when byte i is not '0' to '9'. Adding 0x50 moves '0'..'9' to the 10 smallest signed
 // byte values (-128..-119), so one signed comparison with -119 separates them from the rest.
-inline std::uint32_t non_digit_mask(__m256i block) {
-  __m256i shifted = _mm256_add_epi8(block, _mm256_set1_epi8(0x50));
+// The two broadcast bytes of that test, for a caller that makes them once.
+struct NonDigitBytes {
+  __m256i shift;
+  __m256i last_digit;
+};
+
+inline NonDigitBytes make_non_digit_bytes() {
+  return {_mm256_set1_epi8(0x50), _mm256_set1_epi8(-119)};
+}
+
+inline std::uint32_t non_digit_mask(__m256i block, const NonDigitBytes &bytes) {
+  __m256i shifted = _mm256_add_epi8(block, bytes.shift);
   return static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpgt_epi8(shifted, _mm256_set1_epi8(-119))));
+      _mm256_movemask_epi8(_mm256_cmpgt_epi8(shifted, bytes.last_digit)));
+}
+
+inline std::uint32_t non_digit_mask(__m256i block) {
+  return non_digit_mask(block, make_non_digit_bytes());
 }
 
 // Bit i set when byte i is CR or LF. The table holds, at each low nibble, the one terminator
