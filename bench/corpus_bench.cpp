@@ -273,8 +273,8 @@ public:
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     double x_floor = fast_all / floor;
     std::printf(
-        "\nTargets:\n  full parse / line-feed floor     %6.2fx          (at most 3x)   %s\n",
-        x_floor, verdict(x_floor <= 3));
+        "\nTargets:\n  full parse / line-feed floor     %6.2fx          (at most 2x)   %s\n",
+        x_floor, verdict(x_floor <= 2));
     // Both sides read the same records, so the ratio of times is the ratio per record.
     struct Pair {
       const char *what;
