@@ -1,10 +1,13 @@
 #include "hitobjects/hit_object_line.h"
 
+#include <cmath>
+
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_samples.h"
 #include "number/digit_words.h"
 #include "number/int_fields.h"
 #include "number/real_fields.h"
+#include "number/short_decimal.h"
 #include "record/counters.h"
 #include "text/line_scanner.h"
 
@@ -14,10 +17,42 @@ namespace {
 
 constexpr float coordinate_bound = 131072.0f;
 
+// The fast path of a coordinate: [-] 1 to 7 digits [. 1 to 7 digits] ended by ','. Returns
+// the position of that comma, or nullptr (declined) when the text has another form. Where it
+// takes the text, scan_float_bounded would read the same short decimal with nothing to skip
+// before or after it, so the value and the comma it finds are the same.
+[[maybe_unused, gnu::always_inline]] inline const char *
+read_short_coordinate(const HitObjectLine &line, const char *p, float &out) {
+  const bool negative = p < line.end && *p == '-';
+  p += negative;
+  const std::uint64_t word = load_line_word8(p, line.end, line.buffer_end);
+  const unsigned integer_digits = leading_digit_count(word);
+  if (integer_digits == 0 || integer_digits == 8)
+    return nullptr;
+  ShortDecimal decimal{p + integer_digits, combine_digits(word, integer_digits), 0, negative};
+  if (decimal.end < line.end && *decimal.end == '.') {
+    const std::uint64_t fraction = load_line_word8(decimal.end + 1, line.end, line.buffer_end);
+    decimal.fraction_digits = leading_digit_count(fraction);
+    if (decimal.fraction_digits == 0 || decimal.fraction_digits == 8)
+      return nullptr;
+    decimal.mantissa = decimal.mantissa * integer_powers_of_ten[decimal.fraction_digits] +
+                       combine_digits(fraction, decimal.fraction_digits);
+    decimal.end += 1 + decimal.fraction_digits;
+  }
+  if (decimal.end >= line.end || *decimal.end != ',' || !short_decimal_to_float(decimal, out) ||
+      !(std::fabs(out) <= coordinate_bound))
+    return nullptr;
+  return decimal.end;
+}
+
 // One coordinate followed by ','; returns the position of that comma, or nullptr.
-const char *scan_coordinate(const char *p, const char *line_end, float &out) {
-  const char *after = scan_float_bounded(p, line_end, out, coordinate_bound);
-  return after == p || after == line_end || *after != ',' ? nullptr : after;
+const char *scan_coordinate(const HitObjectLine &line, const char *p, float &out) {
+  if constexpr (takes_fast_paths) {
+    if (const char *comma = read_short_coordinate(line, p, out))
+      return comma;
+  }
+  const char *after = scan_float_bounded(p, line.end, out, coordinate_bound);
+  return after == p || after == line.end || *after != ',' ? nullptr : after;
 }
 
 // One integer field; returns the position after it and its white space, or nullptr.
@@ -71,8 +106,8 @@ bool parse_hit_object_line(const HitObjectLine &line, HitObjectSection &section,
   const char *line_end = line.end;
   object = HitObject{};
   object.slider_index = -1;
-  const char *p = scan_coordinate(line.start, line_end, object.x);
-  if (p == nullptr || (p = scan_coordinate(p + 1, line_end, object.y)) == nullptr)
+  const char *p = scan_coordinate(line, line.start, object.x);
+  if (p == nullptr || (p = scan_coordinate(line, p + 1, object.y)) == nullptr)
     return false;
   const char *time = p + 1;
   p = scan_time(time, line_end, object.start_time);

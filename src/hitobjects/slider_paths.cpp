@@ -37,19 +37,21 @@ struct Segment {
 
 // What one slider has written so far, what to give back if it is refused, and the line being
 // read: its end, the end of the host's buffer, and the byte masks of the current window (the
-// plain readers leave them alone).
+// plain readers leave them alone). The small fields come last, where their padding is not
+// between initialised members: the work is then built field by field instead of being zeroed
+// whole first.
 struct SliderWork {
   BeatmapRecord &record;
   HitObjectCounts &counts;
   const std::uint64_t first_point;
   const std::uint64_t first_segment;
-  const std::uint8_t opening_letter;
-  const bool with_segments; // format version 128 or more
-  Segment current;
-  bool curve_changed;
   const char *const line_end;
   const char *const end;
   LineMasks masks;
+  Segment current;
+  const std::uint8_t opening_letter;
+  const bool with_segments; // format version 128 or more
+  bool curve_changed;
 };
 
 bool append_point(SliderWork &work, PathPoint point) {
@@ -326,6 +328,16 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
   return true;
 }
 
+// The masks of the path's first window, built in place in the work (no zeroed copy first);
+// the plain readers take none.
+LineMasks first_masks(const char *p, const char *line_end, const char *end,
+                      const HitObjectScanConstants &constants) {
+  if constexpr (takes_fast_paths)
+    return classify_line_bytes(p, line_end, end, constants);
+  else
+    return {};
+}
+
 } // namespace
 
 bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft,
@@ -337,15 +349,13 @@ bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts, HitObjec
                   counts,
                   counts.slider_points,
                   counts.slider_segments,
-                  static_cast<std::uint8_t>(*p),
-                  record.format_version >= 128,
-                  {static_cast<std::uint8_t>(*p), 0, false, counts.slider_points},
-                  false,
                   line_end,
                   end,
-                  {}};
-  if constexpr (takes_fast_paths)
-    work.masks = classify_line_bytes(p + 1, line_end, end, constants);
+                  first_masks(p + 1, line_end, end, constants),
+                  {static_cast<std::uint8_t>(*p), 0, false, counts.slider_points},
+                  static_cast<std::uint8_t>(*p),
+                  record.format_version >= 128,
+                  false};
   if (read_slider_body(work, draft, p + 1))
     return true;
   counts.slider_points = work.first_point;

@@ -100,6 +100,44 @@ TEST_P(HitObjectLine, CirclesAndLeadingFields) {
     expect_line(impl(), c);
 }
 
+// Coordinates with a fraction, which the five-field fast path leaves to the general reader:
+// its short reader takes [-] 1 to 7 digits [. 1 to 7 digits] before a ',' and leaves every
+// other form (longer runs, a '+', white space, an exponent, a bare point, a float midpoint)
+// to the full scanner; both must give the same value and verdict.
+TEST_P(HitObjectLine, FractionalCoordinates) {
+  const LineCase cases[] = {
+      {"256.5,192.25,1000,1,0", 128, true, 256.5f, 192.25f, 1000, 1000, ""},
+      {"256.5,192.25,1000,1,0", 127, true, 256, 192, 1000, 1000, ""},
+      {"-256.75,-0.5,1000,1,0", 128, true, -256.75f, -0.5f, 1000, 1000, ""},
+      {"-256.75,-0.5,1000,1,0", 14, true, -256, 0, 1000, 1000, ""},
+      {"202.41,264.4384,2027,1,0", 128, true, 202.41f, 264.4384f, 2027, 2027, ""},
+      {"0000256.5,1.2500000,0,1,0", 128, true, 256.5f, 1.25f, 0, 0, ""},
+      {"00000256.5,1.25000000,0,1,0", 128, true, 256.5f, 1.25f, 0, 0, ""},
+      {"1234567.5,0,0,1,0", 128, false},
+      {"131072.007,-131072.0,0,1,0", 128, true, 131072, -131072, 0, 0, ""},
+      {"131072.008,0,0,1,0", 128, false},
+      {"0,-131072.02,0,1,0", 128, false},
+      // a float midpoint: ties to even, down to the bound itself
+      {"131072.0078125,0.1,0,1,0", 128, true, 131072, 0.1f, 0, 0, ""},
+      {"+1.5,2.5,0,1,0", 128, true, 1.5f, 2.5f, 0, 0, ""},
+      {" 1.5 ,\t2.5 ,0,1,0", 128, true, 1.5f, 2.5f, 0, 0, ""},
+      {".5,5.,0,1,0", 128, true, 0.5f, 5, 0, 0, ""},
+      {"1.5e1,2.5E-1,0,1,0", 128, true, 15, 0.25f, 0, 0, ""},
+      {"-.5,1,0,1,0", 128, true, -0.5f, 1, 0, 0, ""},
+      {"--1.5,2,0,1,0", 128, false},
+      {"-,2,0,1,0", 128, false},
+      {"+-1.5,2,0,1,0", 128, false},
+      {"1.5.5,2,0,1,0", 128, false},
+      {"1.5x,2,0,1,0", 128, false},
+      {"1.5", 128, false},
+      {"1.5,", 128, false},
+      {"1.5,2.5", 128, false},
+      {"1.5,2.5,", 128, false},
+  };
+  for (const LineCase &c : cases)
+    expect_line(impl(), c);
+}
+
 TEST_P(HitObjectLine, SpinnersAndHoldNotes) {
   const LineCase cases[] = {
       {"300,100,1000,12,0,3000", 14, true, 256, 192, 1000, 3000, ""},
@@ -441,7 +479,8 @@ TEST_P(HitObjectSection, AgreesWithTheGenericImplementationOnMutatedLines) {
       "1,2,3,1,0,0:0:0:0:",
       "100,100,1000,6,0,B3|1:1|L|2:2|P|3:3,1234567,12345.6789012,1|2|3,0:0|1:1|2:2:0:0:,1:2",
       "999,999,2147483647,128,99,1500.5:0:0",
-      "1,1,1,2,0,L|1234:5678|9:9|12:1,7,100.00000000001"};
+      "1,1,1,2,0,L|1234:5678|9:9|12:1,7,100.00000000001",
+      "202.41,-264.4384,2027,2,0,L|180:269.4629,2,146,0|2|0,0:0|0:0|0:0,0:2:0:0:"};
   std::mt19937 random(11);
   int accepted = 0;
   for (int i = 0; i < 3000; ++i) {
