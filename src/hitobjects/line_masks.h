@@ -39,11 +39,8 @@ inline constexpr unsigned line_window = 64;
 #if VESK_HAS_AVX2
 
 namespace line_masks_detail {
-inline std::uint64_t join(std::uint32_t low, std::uint32_t high) {
-  return low | static_cast<std::uint64_t>(high) << 32;
-}
 inline std::uint64_t match64(const Block64 &block, __m256i needles) {
-  return join(match_mask(block.low, needles), match_mask(block.high, needles));
+  return join_masks(match_mask(block.low, needles), match_mask(block.high, needles));
 }
 } // namespace line_masks_detail
 
@@ -56,8 +53,8 @@ inline LineMasks classify_line_bytes(const char *base, const char *line_end, con
   const std::uint64_t in_line = low_bits(bytes_left(base, line_end));
   const NonDigitBytes &non_digit_bytes = constants.non_digit_bytes;
   return {base,
-          join(non_digit_mask(block.low, non_digit_bytes),
-               non_digit_mask(block.high, non_digit_bytes)) |
+          join_masks(non_digit_mask(block.low, non_digit_bytes),
+                     non_digit_mask(block.high, non_digit_bytes)) |
               ~in_line,
           ~in_line,
           match64(block, constants.comma_bytes) & in_line,

@@ -27,10 +27,6 @@ struct ListLineMasks {
   std::uint64_t non_digits;
 };
 
-inline std::uint64_t join_masks(std::uint32_t low, std::uint32_t high) {
-  return std::uint64_t{low} | (std::uint64_t{high} << 32);
-}
-
 // line: a line of at most 64 bytes, terminator excluded, and low its first 32 bytes as
 // load_block32 gives them; end: the end of the host's buffer. The second block is loaded only
 // for a line longer than 32 bytes, so no load starts at or beyond end.

@@ -182,7 +182,8 @@ inline __m128i read_middle_fields(const char *meter, unsigned meter_end, unsigne
       static_cast<int>(short_field_value(before + index_end + 1, volume_digits)));
 }
 
-// The line itself when overread bytes follow it inside the buffer, else a zero-padded copy.
+// A zero-padded copy of the line, for a caller whose line lies too close to the buffer's end for
+// the reader's overreads.
 [[gnu::noinline]] inline const char *padded_copy(const char *line, std::size_t length,
                                                  char (&copy)[64 + overread]) {
   std::memset(copy, 0, sizeof copy);

@@ -15,9 +15,7 @@
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
-// Bit i set when byte i is not '0' to '9'. Adding 0x50 moves '0'..'9' to the 10 smallest signed
-// byte values (-128..-119), so one signed comparison with -119 separates them from the rest.
-// The two broadcast bytes of that test, for a caller that makes them once.
+// The two broadcast bytes of the non-digit test below, for a caller that makes them once.
 struct NonDigitBytes {
   __m256i shift;
   __m256i last_digit;
@@ -27,6 +25,8 @@ inline NonDigitBytes make_non_digit_bytes() {
   return {_mm256_set1_epi8(0x50), _mm256_set1_epi8(-119)};
 }
 
+// Bit i set when byte i is not '0' to '9'. Adding 0x50 moves '0'..'9' to the 10 smallest signed
+// byte values (-128..-119), so one signed comparison with -119 separates them from the rest.
 inline std::uint32_t non_digit_mask(__m256i block, const NonDigitBytes &bytes) {
   __m256i shifted = _mm256_add_epi8(block, bytes.shift);
   return static_cast<std::uint32_t>(
@@ -35,6 +35,11 @@ inline std::uint32_t non_digit_mask(__m256i block, const NonDigitBytes &bytes) {
 
 inline std::uint32_t non_digit_mask(__m256i block) {
   return non_digit_mask(block, make_non_digit_bytes());
+}
+
+// The 64-bit mask of two consecutive 32-byte blocks, low block first.
+inline std::uint64_t join_masks(std::uint32_t low, std::uint32_t high) {
+  return std::uint64_t{low} | (std::uint64_t{high} << 32);
 }
 
 // Bit i set when byte i is CR or LF. The table holds, at each low nibble, the one terminator

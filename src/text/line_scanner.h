@@ -55,8 +55,9 @@ inline bool is_blank_or_comment(const char *start, std::size_t length) {
 }
 
 // A content line as the section loop hands it to a reader. In the AVX2 implementation the loop
-// found the line's end in first_block, the 32 bytes from its start (those at or beyond
-// buffer_end read as 0), so a reader that looks at the same bytes again takes them from there.
+// looked for the line's end first in first_block, the 32 bytes from its start (those at or
+// beyond buffer_end read as 0), so a reader that looks at the same bytes again takes them from
+// there.
 struct SectionLine {
   const char *start;
   std::size_t length;     // terminator excluded
