@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "hitobjects/coordinates.h"
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_samples.h"
 #include "number/digit_words.h"
@@ -14,8 +15,6 @@
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 namespace {
-
-constexpr float coordinate_bound = 131072.0f;
 
 // The fast path of a coordinate: [-] 1 to 7 digits [. 1 to 7 digits] ended by ','. Returns
 // the position of that comma, or nullptr (declined) when the text has another form. Where it

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hitobjects/coordinates.h"
 #include "number/digit_words.h"
 #include "number/short_decimal.h"
 

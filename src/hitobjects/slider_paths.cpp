@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "hitobjects/coordinates.h"
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_samples.h"
 #include "hitobjects/line_masks.h"
