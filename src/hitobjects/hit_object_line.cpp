@@ -62,10 +62,6 @@ const char *scan_integer(const char *p, const char *line_end, std::uint32_t &out
   return after == p ? nullptr : after;
 }
 
-float truncate_toward_zero(float value) {
-  return static_cast<float>(static_cast<std::int32_t>(value));
-}
-
 // The four-field hit sample that starts at p and runs to the next ',' or the line end.
 bool read_hit_sample_field(const HitObjectLine &line, const char *p, TextSpan &out) {
   out = make_field_span(p, field_end(p, line.end, line.buffer_end));

@@ -5,6 +5,7 @@
 
 #include "hitobjects/coordinates.h"
 #include "number/digit_words.h"
+#include "number/real_fields.h"
 #include "number/short_decimal.h"
 
 namespace vesk {
@@ -30,8 +31,6 @@ bool read_decimal_coordinate(const LineMasks &m, unsigned at, unsigned n, const 
   return read_decimal_coordinate(m, at + 1, colon - 1, end, point.x) &&
          read_decimal_coordinate(m, at + colon + 1, stop - colon - 1, end, point.y);
 }
-
-float truncated(float value) { return static_cast<float>(static_cast<std::int32_t>(value)); }
 
 // The 4 bytes at p, which the caller knows to lie in the line.
 std::uint32_t load_known_word4(const char *p) {
@@ -89,7 +88,7 @@ PointRun read_point_run(LineMasks &m, const char *bar, const char *line_end, con
       point = plain_item_point(bar, colon, stop);
     } else if (read_decimal_item(m, at, colon, stop, end, point)) {
       if (truncate)
-        point = {truncated(point.x), truncated(point.y)};
+        point = {truncate_toward_zero(point.x), truncate_toward_zero(point.y)};
     } else {
       return run;
     }

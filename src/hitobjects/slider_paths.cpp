@@ -88,8 +88,8 @@ const char *read_point(const char *p, const char *line_end, bool truncate, PathP
   if (after == colon + 1)
     return nullptr;
   if (truncate) {
-    point.x = static_cast<float>(static_cast<std::int32_t>(point.x));
-    point.y = static_cast<float>(static_cast<std::int32_t>(point.y));
+    point.x = truncate_toward_zero(point.x);
+    point.y = truncate_toward_zero(point.y);
   }
   return after;
 }
