@@ -329,8 +329,8 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
   return true;
 }
 
-// The masks of the path's first window, built in place in the work (no zeroed copy first);
-// the plain readers take none.
+// The masks of the path's first window, built in place in the work (no zeroed copy first).
+// In the generic engine, whose plain readers never look at them, they are all zero.
 LineMasks first_masks(const char *p, const char *line_end, const char *end,
                       const HitObjectScanConstants &constants) {
   if constexpr (takes_fast_paths)
