@@ -1,7 +1,5 @@
 #include "sections/events.h"
 
-#include <cstring>
-
 #include "number/real_fields.h"
 #include "record/counters.h"
 #include "record/host_arrays.h"
@@ -73,9 +71,7 @@ template <bool storyboard> struct LineWalk {
     for (; starts != 0; starts &= starts - 1) {
       const char *line = window + __builtin_ctzll(starts);
       if constexpr (!last_window) {
-        std::uint16_t opening;
-        std::memcpy(&opening, line, 2);
-        if (is_counted_line_opening(opening)) {
+        if (is_counted_line_opening(load_known_word2(line))) {
           if constexpr (!storyboard)
             return line;
           ++walked;
