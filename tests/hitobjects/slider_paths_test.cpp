@@ -375,6 +375,47 @@ TEST_P(SliderPath, ThousandsOfPoints) {
   }
 }
 
+// The same tails after paths of every length from 5 to 75 bytes, so that each tail starts and
+// ends at every offset of the path's 64-byte window (inside it, across its end, beyond it),
+// each line once ended by the buffer itself and once followed by another line. Every
+// implementation stores what the generic one stores.
+TEST_P(SliderPath, TailsAtEveryWindowOffset) {
+  const char *tails[] = {"1,57.1520241458791,0|2,0:0|0:0,0:0:0:0:",
+                         "3,20,0|0|0|0,0:0|1:2|0:0|0:0,1:2:",
+                         "2,100",
+                         "1",
+                         "7654,-57.5,,,",
+                         "1,57.5,x,0:0,1:2:x,extra",
+                         "9001,1",
+                         "1,131072.5",
+                         "12345678,1",
+                         "1,12.5x,0,0:0",
+                         "1,,0,0:0"};
+  for (std::int32_t version : {14, 128}) {
+    std::string all_lines;
+    for (int bars = 0; bars < 18; ++bars) {
+      for (int digits = 1; digits <= 4; ++digits) {
+        std::string path = "L";
+        for (int i = 0; i < bars; ++i)
+          path += "|1:1";
+        path += "|1:" + std::string(static_cast<std::size_t>(digits), '7');
+        for (const char *tail : tails) {
+          const std::string line = slider_head + path + "," + tail;
+          SCOPED_TRACE(line);
+          SectionRun ended_by_buffer(impl(), line, version);
+          all_lines += line + "\r\n";
+        }
+      }
+    }
+    Capacities capacities;
+    capacities.hit_objects = 1000;
+    capacities.sliders = 1000;
+    capacities.slider_points = 20000;
+    SectionRun run(impl(), all_lines, version, capacities);
+    EXPECT_EQ(run.object_count(), 72u * 6); // the first six tails are accepted
+  }
+}
+
 // Random slider tails, one per line, of every piece the readers meet: plain, fractional, signed
 // and spaced points, curve changes and degrees, slides, lengths and sample fields of accepted
 // and refused shapes, lines long enough to cross several 64-byte windows, some ended by the
