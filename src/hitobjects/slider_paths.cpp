@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_samples.h"
@@ -190,6 +191,14 @@ const char *read_slides(SliderWork &work, const char *p, std::int64_t &slides) {
 // the bound.
 [[maybe_unused, gnu::always_inline]] inline bool
 masked_length_value(const LineMasks &m, unsigned at, unsigned n, const char *end, double &length) {
+  // Up to 8 bare digits (half the lengths written) take one word: the same exact value.
+  if (n != 0 && n <= 8 && field_bits(m.non_digits, at, n) == 0) {
+    const double value = static_cast<double>(combine_digits(load_word8(m.base + at, end), n));
+    if (!(value <= length_bound))
+      return false;
+    length = value;
+    return true;
+  }
   DecimalLayout layout;
   if (n == 0 || !masked_decimal_layout(m, at, n, layout))
     return false;
@@ -228,11 +237,11 @@ const char *read_length(SliderWork &work, const char *p, double &length) {
 // the next ','. p is the line end or the ',' after the length. A field whose shape the masks
 // already proved acceptable is marked so.
 struct SliderSamples {
-  TextSpan edge_sounds{nullptr, 0};
-  TextSpan edge_sets{nullptr, 0};
-  TextSpan hit_sample{nullptr, 0};
-  bool edge_sets_proved = false;
-  bool hit_sample_proved = false;
+  TextSpan edge_sounds;
+  TextSpan edge_sets;
+  TextSpan hit_sample;
+  bool edge_sets_proved;
+  bool hit_sample_proved;
 };
 
 // The end of the field that starts at p, from the masks where they show it.
@@ -265,7 +274,7 @@ const char *sample_field_end(SliderWork &work, const char *p) {
 }
 
 SliderSamples split_sample_fields(SliderWork &work, const char *p) {
-  SliderSamples samples;
+  SliderSamples samples{};
   TextSpan *fields[3] = {&samples.edge_sounds, &samples.edge_sets, &samples.hit_sample};
   for (TextSpan *field : fields) {
     if (p == work.line_end)
@@ -415,19 +424,24 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
       !close_segment(work, work.counts.slider_points))
     return false;
 
-  SliderRecord slider{};
-  slider.first_point = static_cast<std::uint32_t>(work.first_point);
-  slider.point_count = static_cast<std::uint32_t>(work.counts.slider_points - work.first_point);
-  slider.first_segment = static_cast<std::uint32_t>(work.first_segment);
-  slider.segment_count =
-      static_cast<std::uint32_t>(work.counts.slider_segments - work.first_segment);
-  slider.repeats = slides >= 2 ? static_cast<std::int32_t>(slides) : 1;
-  slider.curve_type = work.opening_letter;
-  slider.pixel_length = length > 0.0 ? length : 0.0;
-  slider.edge_sounds = samples.edge_sounds;
-  slider.edge_sets = samples.edge_sets;
-  draft.slider_index = static_cast<std::int32_t>(work.counts.sliders);
-  append_to_array(work.record.sliders, work.counts.sliders, slider);
+  // Room for the slider was checked before the path was read: its record is written once, in
+  // place. The padding after curve_type is then written as zero, as a value-initialised record
+  // has it: hosts may compare records byte for byte.
+  SliderRecord &slider = static_cast<SliderRecord *>(work.record.sliders.data)[work.counts.sliders];
+  slider =
+      SliderRecord{static_cast<std::uint32_t>(work.first_point),
+                   static_cast<std::uint32_t>(work.counts.slider_points - work.first_point),
+                   static_cast<std::uint32_t>(work.first_segment),
+                   static_cast<std::uint32_t>(work.counts.slider_segments - work.first_segment),
+                   slides >= 2 ? static_cast<std::int32_t>(slides) : 1,
+                   work.opening_letter,
+                   length > 0.0 ? length : 0.0,
+                   samples.edge_sounds,
+                   samples.edge_sets};
+  constexpr std::size_t padding_start = offsetof(SliderRecord, curve_type) + 1;
+  std::memset(reinterpret_cast<char *>(&slider) + padding_start, 0,
+              offsetof(SliderRecord, pixel_length) - padding_start);
+  draft.slider_index = static_cast<std::int32_t>(work.counts.sliders++);
   draft.hit_sample = samples.hit_sample;
   return true;
 }
