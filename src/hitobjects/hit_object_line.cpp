@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "hitobjects/coordinates.h"
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_samples.h"
 #include "number/digit_words.h"
@@ -14,8 +15,6 @@
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 namespace {
-
-constexpr float coordinate_bound = 131072.0f;
 
 // The fast path of a coordinate: [-] 1 to 7 digits [. 1 to 7 digits] ended by ','. Returns
 // the position of that comma, or nullptr (declined) when the text has another form. Where it
@@ -61,10 +60,6 @@ const char *scan_integer(const char *p, const char *line_end, std::uint32_t &out
   const char *after = scan_int_prefix(p, line_end, value);
   out = static_cast<std::uint32_t>(value);
   return after == p ? nullptr : after;
-}
-
-float truncate_toward_zero(float value) {
-  return static_cast<float>(static_cast<std::int32_t>(value));
 }
 
 // The four-field hit sample that starts at p and runs to the next ',' or the line end.

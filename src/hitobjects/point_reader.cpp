@@ -1,10 +1,12 @@
 #include "hitobjects/point_reader.h"
 
 #include <cmath>
-#include <cstring>
 
+#include "hitobjects/coordinates.h"
 #include "number/digit_words.h"
+#include "number/real_fields.h"
 #include "number/short_decimal.h"
+#include "text/block_load.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
@@ -28,15 +30,6 @@ bool read_decimal_coordinate(const LineMasks &m, unsigned at, unsigned n, const 
                                          unsigned stop, const char *end, PathPoint &point) {
   return read_decimal_coordinate(m, at + 1, colon - 1, end, point.x) &&
          read_decimal_coordinate(m, at + colon + 1, stop - colon - 1, end, point.y);
-}
-
-float truncated(float value) { return static_cast<float>(static_cast<std::int32_t>(value)); }
-
-// The 4 bytes at p, which the caller knows to lie in the line.
-std::uint32_t load_known_word4(const char *p) {
-  std::uint32_t word;
-  std::memcpy(&word, p, 4);
-  return word;
 }
 
 // x and y of an item whose 1-to-4-digit numbers end right before its ':' (offset colon from the
@@ -88,7 +81,7 @@ PointRun read_point_run(LineMasks &m, const char *bar, const char *line_end, con
       point = plain_item_point(bar, colon, stop);
     } else if (read_decimal_item(m, at, colon, stop, end, point)) {
       if (truncate)
-        point = {truncated(point.x), truncated(point.y)};
+        point = {truncate_toward_zero(point.x), truncate_toward_zero(point.y)};
     } else {
       return run;
     }

@@ -11,9 +11,6 @@
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
-// Largest magnitude of a path coordinate.
-inline constexpr float coordinate_bound = 131072.0f;
-
 // Reads the items from bar (a '|') while each is two short decimals x ':' y followed by '|' or
 // ',', storing at most room points from out, truncated toward zero when truncate is set. Stops,
 // without error, at the first item it does not read itself (a curve change, white space, a long

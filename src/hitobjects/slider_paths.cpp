@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "hitobjects/coordinates.h"
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_samples.h"
 #include "hitobjects/line_masks.h"
@@ -88,8 +89,8 @@ const char *read_point(const char *p, const char *line_end, bool truncate, PathP
   if (after == colon + 1)
     return nullptr;
   if (truncate) {
-    point.x = static_cast<float>(static_cast<std::int32_t>(point.x));
-    point.y = static_cast<float>(static_cast<std::int32_t>(point.y));
+    point.x = truncate_toward_zero(point.x);
+    point.y = truncate_toward_zero(point.y);
   }
   return after;
 }
@@ -446,8 +447,8 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
   return true;
 }
 
-// The masks of the path's first window, built in place in the work (no zeroed copy first);
-// the plain readers take none.
+// The masks of the path's first window, built in place in the work (no zeroed copy first).
+// In the generic engine, whose plain readers never look at them, they are all zero.
 LineMasks first_masks(const char *p, const char *line_end, const char *end,
                       const HitObjectScanConstants &constants) {
   if constexpr (takes_fast_paths)

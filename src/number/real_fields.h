@@ -1,6 +1,8 @@
 // Real-number fields: correctly rounded, through 8-digit fast paths or fast_float.
 #pragma once
 
+#include <cstdint>
+
 #include "config.h"
 #include "vesk/engine.h"
 
@@ -22,6 +24,12 @@ const char *scan_time(const char *start, const char *end, double &out);
 // As scan_time, but the letters nan (any case, after an ignored
 // sign) give the positive quiet NaN.
 const char *scan_double_or_nan(const char *start, const char *end, double &out);
+
+// value with its fraction dropped (rounded toward zero); |value| must be below 2^31, where the
+// conversion through a 32-bit integer is defined.
+inline float truncate_toward_zero(float value) {
+  return static_cast<float>(static_cast<std::int32_t>(value));
+}
 
 // Whole fields: blanks after the number only. False when rejected.
 bool parse_double_field(TextSpan value, double &out); // finite, |value| <= 2147483647

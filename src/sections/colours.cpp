@@ -1,10 +1,9 @@
 #include "sections/colours.h"
 
-#include <cstring>
-
 #include "number/int_fields.h"
 #include "record/counters.h"
 #include "record/host_arrays.h"
+#include "text/block_load.h"
 #include "text/line_scanner.h"
 #include "text/text_span.h"
 
@@ -39,8 +38,7 @@ bool read_component(const char *begin, const char *end, std::uint32_t &component
 bool is_combo_key(const char *key, const char *key_end) {
   if (key_end - key < 5)
     return false;
-  std::uint32_t word;
-  std::memcpy(&word, key, 4);
+  const std::uint32_t word = load_known_word4(key);
   constexpr std::uint32_t comb = 'C' | 'o' << 8 | 'm' << 16 | 'b' << 24;
   return word == comb && key[4] == 'o';
 }

@@ -87,22 +87,9 @@ static_assert(field_gather[0] == FieldGather{0x80, 0x80, 0x80, 0, 0x80, 0x80, 0x
 static_assert(field_gather[5] == FieldGather{0x80, 0x80, 0x80, 0, 0x80, 0x80, 0x80, 2, 0x80, 0x80,
                                              4, 5, 0x80, 7, 8, 9});
 
-// The reader loads words at any byte of the line, reaching up to this many bytes past its end.
+// The reader loads words without a check (load_known_word8, load_known_word4) at any byte of
+// the line, reaching up to this many bytes past its end: the caller knows them to be readable.
 inline constexpr std::size_t overread = 16;
-
-// Unchecked loads: only at a byte of the line, whose bytes up to overread past its end are
-// known to be readable.
-inline std::uint64_t word8_at(const char *p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, 8);
-  return word;
-}
-
-inline std::uint32_t word4_at(const char *p) {
-  std::uint32_t word;
-  std::memcpy(&word, p, 4);
-  return word;
-}
 
 // Eight 16-bit lanes of adjacent digit bytes joined as 10 * first + second, then four 32-bit
 // lanes of adjacent pairs joined as 100 * first + second.
@@ -115,7 +102,7 @@ inline __m128i digit_values(__m128i text) { return _mm_sub_epi8(text, _mm_set1_e
 
 // A field of 1 to 4 digits.
 inline std::uint32_t short_field_value(const char *field, unsigned digits) {
-  return combine_four_digits(word4_at(field), digits);
+  return combine_four_digits(load_known_word4(field), digits);
 }
 
 inline __m256i words_to_vector(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2,
@@ -140,8 +127,8 @@ inline TimeAndMantissa read_time_and_mantissa(const char *time, unsigned time_di
   const unsigned tail = fraction_digits - head;
   const char *fraction = integer + integer_digits + 1;
   // A pshufb index selects within its own 16-byte lane: time and integer share the low lane.
-  const __m256i text = words_to_vector(word8_at(time), word8_at(integer), word8_at(fraction),
-                                       word8_at(fraction + 8));
+  const __m256i text = words_to_vector(load_known_word8(time), load_known_word8(integer),
+                                       load_known_word8(fraction), load_known_word8(fraction + 8));
   const __m256i gather =
       words_to_vector(right_align_low[time_digits], right_align_high[integer_digits],
                       right_align_low[head], right_align_high[tail]);

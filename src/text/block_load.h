@@ -82,6 +82,20 @@ inline std::uint32_t load_word4(const char *p, const char *end) {
   return word;
 }
 
+// Unchecked loads, little-endian: only where the caller knows the 8 (or 4) bytes from p to be
+// readable, within a span whose length it checked or a margin known to follow the text.
+inline std::uint64_t load_known_word8(const char *p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+inline std::uint32_t load_known_word4(const char *p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
 #if VESK_HAS_AVX2
 // Bit i set when byte i of the block equals byte i of needles: a broadcast byte made once before
 // a loop, which a compiler otherwise builds again in each pass that also calls a function.
