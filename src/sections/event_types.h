@@ -59,5 +59,42 @@ static_assert(event_line_starts['S'] == EventLineStart::counted &&
               event_line_starts['2'] == EventLineStart::other &&
               event_line_starts['\t'] == EventLineStart::other);
 
+// A byte after an indented line's blanks that makes it a storyboard line: neither white space
+// (a blank line) nor '/' (a comment, or a line the section loop must look at).
+constexpr bool opens_command(char c) { return static_cast<unsigned char>(c) > ' ' && c != '/'; }
+
+// Bit (first | second << 8) set when every line of [Events] that opens with these two bytes is
+// a storyboard line counted as ignored, whatever follows: the common lines are told from one
+// 16-bit load and one bit test (8 KiB, 64-bit words).
+using EventLineOpenings = std::array<std::uint64_t, 65536 / 64>;
+
+inline constexpr EventLineOpenings counted_line_openings = [] {
+  EventLineOpenings table{};
+  for (unsigned first = 0; first < 256; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      const EventLineStart start = event_line_starts[first];
+      const bool counted =
+          start == EventLineStart::counted ||
+          (start == EventLineStart::after_space && opens_command(static_cast<char>(second))) ||
+          (start == EventLineStart::slash && second != '/');
+      const unsigned opening = first | second << 8;
+      table[opening / 64] |= std::uint64_t{counted} << (opening % 64);
+    }
+  }
+  return table;
+}();
+
+constexpr bool is_counted_line_opening(unsigned opening) {
+  return (counted_line_openings[opening / 64] >> (opening % 64) & 1) != 0;
+}
+
+static_assert(is_counted_line_opening('S' | 'p' << 8) && is_counted_line_opening(' ' | 'F' << 8) &&
+              is_counted_line_opening('_' | 'M' << 8) && is_counted_line_opening('/' | 'x' << 8) &&
+              !is_counted_line_opening(' ' | ' ' << 8) &&
+              !is_counted_line_opening(' ' | '/' << 8) &&
+              !is_counted_line_opening('/' | '/' << 8) &&
+              !is_counted_line_opening('2' | ',' << 8) &&
+              !is_counted_line_opening(' ' | '\r' << 8));
+
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -46,11 +46,50 @@ int storyboard_line_value(const char *line, const char *end) {
   if (start == EventLineStart::after_space) {
     // Indented lines may open with several blanks (nested commands).
     const char *first = skip_blanks(line + 1, end);
-    const auto next = first < end ? static_cast<unsigned char>(*first) : 0;
-    return next > ' ' && next != '/' ? 1 : -1;
+    return first < end && opens_command(*first) ? 1 : -1;
   }
   return end - line >= 2 && line[1] == '/' ? 0 : 1; // a slash
 }
+
+// The line starts of a window: bit i set when byte i of window starts a line, given its
+// terminator mask and carry, 1 when the window's first byte starts a line.
+inline std::uint64_t window_line_starts(std::uint64_t terminators, std::uint64_t carry) {
+  return ((terminators << 1) | carry) & ~terminators;
+}
+
+// One walk of walk_lines below: the starts of one window at a time.
+template <bool storyboard> struct LineWalk {
+  const char *pos; // the walk's first line
+  const char *end;
+  std::uint64_t walked = 0; // the values of the storyboard lines walked over
+
+  // The first line in starts (line starts of window) where the walk stops, or nullptr. Before
+  // the last window, a line's second byte lies inside the buffer: most lines are told from
+  // their first two bytes.
+  template <bool last_window>
+  [[gnu::always_inline]] const char *walk_window(const char *window, std::uint64_t starts) {
+    for (; starts != 0; starts &= starts - 1) {
+      const char *line = window + __builtin_ctzll(starts);
+      if constexpr (!last_window) {
+        if (is_counted_line_opening(load_known_word2(line))) {
+          if constexpr (!storyboard)
+            return line;
+          ++walked;
+          continue;
+        }
+      }
+      const int value = storyboard_line_value(line, end);
+      if constexpr (storyboard) {
+        if (value < 0)
+          return line;
+        walked += static_cast<unsigned>(value);
+      } else if (value >= 0 || (*line == '[' && line != pos)) {
+        return line;
+      }
+    }
+    return nullptr;
+  }
+};
 
 // Walks the line starts from pos (a line start, or end) through the terminator masks of
 // 64-byte windows, over storyboard lines (adding their values to count) or over the other
@@ -58,29 +97,23 @@ int storyboard_line_value(const char *line, const char *end) {
 // stops at a line that opens with '[' (after the first), so that it never passes the header.
 template <bool storyboard>
 const char *walk_lines(const char *pos, const char *end, std::uint64_t &count) {
-  std::uint64_t walked = 0;
+  LineWalk<storyboard> walk{pos, end};
   std::uint64_t carry = 1; // pos starts a line
-  for (const char *window = pos; window < end; window += 64) {
+  const char *window = pos;
+  const char *stop = nullptr;
+  for (; bytes_left(window, end) > 64; window += 64) {
     const std::uint64_t terminators = window_terminator_mask(window, end);
-    std::uint64_t starts =
-        ((terminators << 1) | carry) & ~terminators & low_bits(bytes_left(window, end));
+    stop = walk.template walk_window<false>(window, window_line_starts(terminators, carry));
+    if (stop != nullptr)
+      break;
     carry = terminators >> 63;
-    for (; starts != 0; starts &= starts - 1) {
-      const char *line = window + __builtin_ctzll(starts);
-      const int value = storyboard_line_value(line, end);
-      if constexpr (storyboard) {
-        if (value < 0) {
-          count += walked;
-          return line;
-        }
-        walked += static_cast<unsigned>(value);
-      } else if (value >= 0 || (*line == '[' && line != pos)) {
-        return line;
-      }
-    }
   }
-  count += walked;
-  return end;
+  if (stop == nullptr && window < end) {
+    const std::uint64_t starts = window_line_starts(window_terminator_mask(window, end), carry);
+    stop = walk.template walk_window<true>(window, starts & low_bits(bytes_left(window, end)));
+  }
+  count += walk.walked;
+  return stop != nullptr ? stop : end;
 }
 
 #endif

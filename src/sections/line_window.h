@@ -46,8 +46,7 @@ inline ListLineMasks line_masks(__m256i low, const char *line, std::size_t lengt
 // Bit i set when byte i of the 64 bytes from window is CR or LF; no bit at or beyond end.
 inline std::uint64_t window_terminator_mask(const char *window, const char *end) {
   const Block64 block = load_block64(window, end);
-  return join_masks(match_mask(block.low, '\r') | match_mask(block.low, '\n'),
-                    match_mask(block.high, '\r') | match_mask(block.high, '\n'));
+  return join_masks(terminator_mask(block.low), terminator_mask(block.high));
 }
 
 } // namespace VESK_IMPLEMENTATION

@@ -82,7 +82,7 @@ inline std::uint32_t load_word4(const char *p, const char *end) {
   return word;
 }
 
-// Unchecked loads, little-endian: only where the caller knows the 8 (or 4) bytes from p to be
+// Unchecked loads, little-endian: only where the caller knows the 8 (4, 2) bytes from p to be
 // readable, within a span whose length it checked or a margin known to follow the text.
 inline std::uint64_t load_known_word8(const char *p) {
   std::uint64_t word;
@@ -93,6 +93,12 @@ inline std::uint64_t load_known_word8(const char *p) {
 inline std::uint32_t load_known_word4(const char *p) {
   std::uint32_t word;
   std::memcpy(&word, p, 4);
+  return word;
+}
+
+inline std::uint16_t load_known_word2(const char *p) {
+  std::uint16_t word;
+  std::memcpy(&word, p, 2);
   return word;
 }
 
