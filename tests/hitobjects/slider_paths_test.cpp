@@ -9,6 +9,7 @@
 namespace {
 
 using vesk::test::Capacities;
+using vesk::test::hit_object_capacities;
 using vesk::test::SectionRun;
 using vesk::test::span_text;
 
@@ -297,14 +298,16 @@ TEST_P(SliderPath, FullArraysRejectTheLine) {
   const std::string text = slider_head + "B|1:1|L|2:2,1,1\n" + slider_head + "B|3:3|L|4:4,1,1\n" +
                            slider_head + "B|5:5|6:6|7:7,1,1\n";
   Case cases[] = {
-      {{64, 64, 64, 64}, 3, 7, 4},
-      {{64, 1, 64, 64}, 1, 2, 2},
-      {{64, 64, 3, 64}, 2, 5, 2}, // the second slider's first segment fits, its second does not
-      {{64, 64, 2, 64}, 2, 5, 2},
-      {{64, 64, 64, 5}, 2, 4, 4}, // the third slider's third point does not fit
-      {{64, 64, 64, 3}, 1, 2, 2},
-      {{64, 64, 64, 0}, 0, 0, 0},
-      {{2, 64, 64, 64}, 2, 4, 4},
+      {hit_object_capacities(64, 64, 64, 64), 3, 7, 4},
+      {hit_object_capacities(64, 1, 64, 64), 1, 2, 2},
+      // the second slider's first segment fits, its second does not
+      {hit_object_capacities(64, 64, 3, 64), 2, 5, 2},
+      {hit_object_capacities(64, 64, 2, 64), 2, 5, 2},
+      // the third slider's third point does not fit
+      {hit_object_capacities(64, 64, 64, 5), 2, 4, 4},
+      {hit_object_capacities(64, 64, 64, 3), 1, 2, 2},
+      {hit_object_capacities(64, 64, 64, 0), 0, 0, 0},
+      {hit_object_capacities(2, 64, 64, 64), 2, 4, 4},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -366,9 +369,7 @@ TEST_P(SliderPath, ThousandsOfPoints) {
                           static_cast<float>(y) + (fraction ? 0.25f : 0.0f)});
     }
     line += ",3,1234.5\n";
-    Capacities capacities;
-    capacities.slider_points = 10000;
-    SectionRun run(impl(), line + line, version, capacities);
+    SectionRun run(impl(), line + line, version, hit_object_capacities(64, 64, 64, 10000));
     ASSERT_EQ(run.object_count(), 2u);
     EXPECT_EQ(run.slider(1).first_point, 5000u);
     expect_points(points_of(run, run.slider(1)), expected);
@@ -435,11 +436,7 @@ TEST_P(SliderPath, RandomTailsAgreeWithThePlainReaders) {
         text += ",extra";
       text += line % 5 == 4 ? "\r\n" : "\n";
     }
-    Capacities capacities;
-    capacities.hit_objects = 400;
-    capacities.sliders = 400;
-    capacities.slider_points = 1400;
-    capacities.slider_segments = 200;
+    const Capacities capacities = hit_object_capacities(400, 400, 200, 1400);
     SectionRun run(impl(), text, version, capacities);
     SectionRun at_end(impl(), text.substr(0, text.size() - 1), version, capacities);
     EXPECT_GT(run.object_count(), 100u);
