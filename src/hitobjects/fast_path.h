@@ -281,17 +281,18 @@ inline LeadingFields read_fields(const char *line, std::uint32_t non_digits) {
 // ended by a ',' (the hit sound also by the line end).
 inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   using namespace fast_path;
-  // The shape opens with a digit: any other first byte (junk lines) declines before a byte
-  // beyond it is looked at.
   const std::size_t length = line.length();
-  if (length == 0 || !is_digit(line.start[0]))
-    return false;
 #if VESK_HAS_AVX2
   const __m256i window = line.first_block;
-  // Beyond the line every byte counts as a non-digit and never as a comma.
-  std::uint32_t in_line = static_cast<std::uint32_t>(low_bits(length));
-  std::uint32_t non_digits = non_digit_mask(window) | ~in_line;
-  std::uint32_t commas = match_mask(window, line.constants.comma_bytes) & in_line;
+  // Beyond the line every byte counts as a non-digit and never as a comma. (bzhi reads only
+  // the index's low byte, hence the test for 32 and up.)
+  const std::uint32_t in_line = length >= 32 ? ~0u : _bzhi_u32(~0u, static_cast<unsigned>(length));
+  const std::uint32_t non_digits =
+      non_digit_mask(window, line.constants.non_digit_bytes) | ~in_line;
+  // The shape opens with a digit: an empty line or any other first byte declines here.
+  if ((non_digits & 1) != 0)
+    return false;
+  const std::uint32_t commas = match_mask(window, line.constants.comma_bytes) & in_line;
   Shape shape;
   if (!classify_line(non_digits, commas, length, shape))
     return false;
@@ -299,6 +300,10 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   return finish_fast_fields(line, shape, gather_fields(window, shape, line.constants), non_digits,
                             commas, colons, out);
 #else
+  // The shape opens with a digit: any other first byte (junk lines) declines before the masks
+  // are built.
+  if (length == 0 || !is_digit(line.start[0]))
+    return false;
   FieldMasks32 masks = scan_field_masks32(line.start, length);
   Shape shape;
   if (!classify_line(masks.non_digits, masks.commas, length, shape))

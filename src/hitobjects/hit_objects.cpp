@@ -74,8 +74,11 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
       // Only a circle completes on the fast path.
       store_hit_object(section, object_from_fast_fields(fields), HitObjectKind::circle);
     } else {
+      // The readers below are out of line: a copy of the cursor made here keeps its stores off
+      // the path of complete circles.
+      const HitObjectLine cursor = line;
       HitObject object = object_from_fast_fields(fields);
-      if (read_type_extras(line, line.start + fields.end_of_fields, section, object))
+      if (read_type_extras(cursor, cursor.start + fields.end_of_fields, section, object))
         store_hit_object(section, object, kind_of(object.type));
       else
         ++section.rejected_lines;
@@ -84,8 +87,9 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
   }
   // A '[' line that is not a header cannot open with a coordinate: the general reader would
   // reject it before counting it, so it is rejected here without a number scan.
+  const HitObjectLine cursor = line;
   HitObject object;
-  if (line.start[0] != '[' && parse_hit_object_line(line, section, object))
+  if (cursor.start[0] != '[' && parse_hit_object_line(cursor, section, object))
     store_hit_object(section, object, kind_of(object.type));
   else
     ++section.rejected_lines;
