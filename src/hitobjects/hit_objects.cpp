@@ -23,7 +23,7 @@ bool last_stored_was_spinner(const BeatmapRecord &record, const HitObjectCounts 
 // The caller has checked that hit_objects has room.
 // kind is kind_of(object.type), passed where the caller knows it already.
 void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind kind) {
-  const double offset = static_cast<double>(section.time_offset);
+  const double offset = section.time_offset;
   const bool combo_bit = (object.type & VESK_HIT_NEW_COMBO) != 0;
   object.start_time = offset + object.start_time;
   object.new_combo = false;
@@ -101,7 +101,7 @@ const char *read_hit_objects_section(SectionInput input, const HitObjectsContext
   const HitObjectScanConstants constants = make_hit_object_scan_constants();
   HitObjectSection section{context.record,
                            context.counts,
-                           context.time_offset,
+                           static_cast<double>(context.time_offset),
                            last_stored_was_spinner(context.record, context.counts),
                            0,
                            0};
