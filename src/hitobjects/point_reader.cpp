@@ -1,19 +1,23 @@
 #include "hitobjects/point_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "hitobjects/coordinates.h"
-#include "number/digit_words.h"
 #include "number/real_fields.h"
 #include "number/short_decimal.h"
 #include "text/block_load.h"
+
+#if VESK_HAS_AVX2
+#include <immintrin.h>
+#endif
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 namespace {
 
-// The coordinate in the n bytes at offset at, a short decimal (sign, point, more than four
-// digits), or false.
+// The coordinate in the n bytes at offset at, a short decimal, or false.
 bool read_decimal_coordinate(const LineMasks &m, unsigned at, unsigned n, const char *end,
                              float &out) {
   DecimalLayout layout;
@@ -25,75 +29,192 @@ bool read_decimal_coordinate(const LineMasks &m, unsigned at, unsigned n, const 
 }
 
 // The item whose '|' is at offset at, with its ':' and its stop at offsets at + colon and
-// at + stop, when a number is not 1 to 4 plain digits. Kept out of line: it is rare and heavy.
+// at + stop, one number after the other. Kept out of line: the plain items are read in groups.
 [[gnu::noinline]] bool read_decimal_item(const LineMasks &m, unsigned at, unsigned colon,
                                          unsigned stop, const char *end, PathPoint &point) {
   return read_decimal_coordinate(m, at + 1, colon - 1, end, point.x) &&
          read_decimal_coordinate(m, at + colon + 1, stop - colon - 1, end, point.y);
 }
 
-// x and y of an item whose 1-to-4-digit numbers end right before its ':' (offset colon from the
-// '|') and its stop: x's digits moved to the top of bytes 0-3 and y's to the top of bytes 4-7,
-// then both combined at once, as combine_four_digits does for one.
-PathPoint plain_item_point(const char *bar, unsigned colon, unsigned stop) {
-  const unsigned x_digits = colon - 1, y_digits = stop - colon - 1;
-  // Both loads lie within the item: it is at least 4 bytes long after its '|'.
-  const std::uint64_t x = load_known_word4(bar + 1) << (8 * (4 - x_digits));
-  const std::uint64_t y = load_known_word4(bar + stop - 4) >> (8 * (4 - y_digits))
-                                                                  << (8 * (4 - y_digits));
-  std::uint64_t word = (x | y << 32) & 0x0F0F0F0F0F0F0F0F;
-  word = ((word * 0xA01) >> 8) & 0x00FF00FF00FF00FF;     // 10 * 256 + 1: digit pairs
-  word = ((word * 0x640001) >> 16) & 0x0000FFFF0000FFFF; // 100 * 65536 + 1: four digits
-  return {static_cast<float>(static_cast<std::uint32_t>(word)),
-          static_cast<float>(static_cast<std::uint32_t>(word >> 32))};
+#if VESK_HAS_AVX2
+
+// A plain item is '|', x, ':', y and its stop ('|' or ','), x and y each 1 to 4 digits. These
+// masks of a window, made once per window, show how far from a '|' the plain items run.
+struct PlainItemMasks {
+  std::uint64_t separators; // ':' '|' ',' in the line
+  std::uint64_t stops;      // '|' ',' in the line
+  std::uint64_t breaks;     // bytes that no run of plain items reaches
+};
+
+// A run of plain items ends before its first break: a non-digit that is no separator (every
+// byte from the line's end on is one), a separator right after a non-digit (an empty number),
+// the fifth digit in a row, the byte after a ',' (the path ends there), and the last 16 bytes
+// of the buffer, so that the 16 bytes read after each '|' of the run lie in the buffer.
+PlainItemMasks plain_item_masks(const LineMasks &m, const char *end) {
+  const std::uint64_t separators = m.colons | m.bars | m.commas;
+  const std::uint64_t non_digits = m.non_digits;
+  // A non-digit among the last five bytes, or none: the fifth digit in a row.
+  std::uint64_t recent = non_digits | non_digits << 1;
+  recent |= recent << 2 | non_digits << 4;
+  std::uint64_t breaks =
+      (non_digits & ~separators) | (non_digits & non_digits << 1) | ~recent | m.commas << 1;
+  const std::size_t left = bytes_left(m.base, end);
+  if (left < line_window + 16)
+    breaks |= ~low_bits(left < 16 ? 0 : left - 16);
+  return {separators, m.bars | m.commas, breaks};
 }
+
+// Shuffle of the 16 bytes after a plain item's '|' that right-aligns x in bytes 0-3 and y in
+// bytes 4-7 and zeroes the rest (an index with its top bit set writes 0); row 4 * (x digits -
+// 1) + y digits - 1.
+using ItemShuffle = std::array<std::int8_t, 16>;
+
+constexpr std::array<ItemShuffle, 16> make_item_shuffles() {
+  std::array<ItemShuffle, 16> rows{};
+  for (int x = 1; x <= 4; ++x) {
+    for (int y = 1; y <= 4; ++y) {
+      ItemShuffle &row = rows[static_cast<std::size_t>(4 * (x - 1) + y - 1)];
+      for (int j = 0; j < 16; ++j)
+        row[static_cast<std::size_t>(j)] = -128;
+      for (int j = 4 - x; j < 4; ++j)
+        row[static_cast<std::size_t>(j)] = static_cast<std::int8_t>(x - 4 + j);
+      for (int j = 4 - y; j < 4; ++j)
+        row[static_cast<std::size_t>(4 + j)] = static_cast<std::int8_t>(x + 1 + y - 4 + j);
+    }
+  }
+  return rows;
+}
+
+alignas(16) inline constexpr std::array<ItemShuffle, 16> item_shuffles = make_item_shuffles();
+constexpr std::int8_t none = -128;
+static_assert(item_shuffles[0] == ItemShuffle{none, none, none, 0, none, none, none, 2, none, none,
+                                              none, none, none, none, none, none}); // |1:2
+static_assert(item_shuffles[6] == ItemShuffle{none, none, 0, 1, none, 3, 4, 5, none, none, none,
+                                              none, none, none, none, none}); // |12:345
+static_assert(item_shuffles[15] == ItemShuffle{0, 1, 2, 3, 5, 6, 7, 8, none, none, none, none, none,
+                                               none, none, none}); // |1234:5678
+
+// The window offset of the next separator, which it then leaves.
+std::uint64_t take_separator(std::uint64_t &separators) {
+  const std::uint64_t at = _tzcnt_u64(separators);
+  separators = _blsr_u64(separators);
+  return at;
+}
+
+// The digits of the plain item whose '|', ':' and stop are at window offsets bar, colon and stop,
+// in its 8 bytes of ItemShuffle's layout.
+__m128i item_digit_slots(const char *base, std::uint64_t bar, std::uint64_t colon,
+                         std::uint64_t stop) {
+  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + bar + 1));
+  const ItemShuffle &row = item_shuffles[4 * (colon - bar) + (stop - colon) - 10];
+  return _mm_shuffle_epi8(text, _mm_load_si128(reinterpret_cast<const __m128i *>(row.data())));
+}
+
+// Eight slots of four right-aligned digits (zeros before them) as floats.
+__m256 slot_values(__m256i slots) {
+  const __m256i digits = _mm256_and_si256(slots, _mm256_set1_epi8(0x0F));
+  const __m256i pairs = _mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A)); // bytes 10, 1
+  return _mm256_cvtepi32_ps(
+      _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064))); // words 100, 1
+}
+
+// Stores the plain items from the '|' at window offset at, at most room of them, and moves at
+// to the stop of the last one stored; returns how many it stored. Every item's bounds come from
+// the separator mask, apart from the items before it: four items are converted at once.
+std::uint64_t read_plain_items(const LineMasks &m, const PlainItemMasks &plain, unsigned &at,
+                               PathPoint *out, std::uint64_t room) {
+  const std::uint64_t after_bar = ~std::uint64_t{1} << at;
+  const auto cut = static_cast<unsigned>(_tzcnt_u64(plain.breaks & after_bar));
+  std::uint64_t separators = _bzhi_u64(plain.separators & after_bar, cut);
+  // Bit j is clear while the j-th separator comes in turn: a ':' at even j, a stop at odd j.
+  const std::uint64_t out_of_turn = _pext_u64(plain.stops, separators) ^ 0xAAAAAAAAAAAAAAAA;
+  const std::uint64_t items = std::min<std::uint64_t>(_tzcnt_u64(out_of_turn) / 2, room);
+  auto *values = reinterpret_cast<float *>(out);
+  std::uint64_t bar = at;
+  std::uint64_t done = 0;
+  for (; items - done >= 4; done += 4) {
+    const std::uint64_t colon0 = take_separator(separators), stop0 = take_separator(separators);
+    const std::uint64_t colon1 = take_separator(separators), stop1 = take_separator(separators);
+    const std::uint64_t colon2 = take_separator(separators), stop2 = take_separator(separators);
+    const std::uint64_t colon3 = take_separator(separators), stop3 = take_separator(separators);
+    const __m128i low = _mm_unpacklo_epi64(item_digit_slots(m.base, bar, colon0, stop0),
+                                           item_digit_slots(m.base, stop0, colon1, stop1));
+    const __m128i high = _mm_unpacklo_epi64(item_digit_slots(m.base, stop1, colon2, stop2),
+                                            item_digit_slots(m.base, stop2, colon3, stop3));
+    _mm256_storeu_ps(values + 2 * done, slot_values(_mm256_set_m128i(high, low)));
+    bar = stop3;
+  }
+  if (items - done >= 2) {
+    const std::uint64_t colon0 = take_separator(separators), stop0 = take_separator(separators);
+    const std::uint64_t colon1 = take_separator(separators), stop1 = take_separator(separators);
+    const __m128i slots = _mm_unpacklo_epi64(item_digit_slots(m.base, bar, colon0, stop0),
+                                             item_digit_slots(m.base, stop0, colon1, stop1));
+    _mm_storeu_ps(values + 2 * done,
+                  _mm256_castps256_ps128(slot_values(_mm256_castsi128_si256(slots))));
+    bar = stop1;
+    done += 2;
+  }
+  if (items - done == 1) {
+    const std::uint64_t colon0 = take_separator(separators), stop0 = take_separator(separators);
+    const __m128i slots = item_digit_slots(m.base, bar, colon0, stop0);
+    _mm_storel_pi(reinterpret_cast<__m64 *>(values + 2 * done),
+                  _mm256_castps256_ps128(slot_values(_mm256_castsi128_si256(slots))));
+    bar = stop0;
+    done += 1;
+  }
+  at = static_cast<unsigned>(bar);
+  return done;
+}
+
+#endif
 
 } // namespace
 
 PointRun read_point_run(LineMasks &m, const char *bar, const char *line_end, const char *end,
                         bool truncate, PathPoint *out, std::uint64_t room) {
   PointRun run{bar, 0};
-  // The window's masks from the current item's '|' (bit 0) on.
   unsigned at = window_offset(m, bar, line_end, end, 1);
-  std::uint64_t colons = m.colons >> at, bars = m.bars >> at;
-  std::uint64_t stops = (m.bars | m.commas) >> at;
-  std::uint64_t separators = (m.colons | m.bars | m.commas | m.beyond_line) >> at;
-  std::uint64_t non_digits = m.non_digits >> at;
-  while (run.count < room) {
-    // The next two separators after the '|' end x and y.
-    const std::uint64_t after_bar = separators & ~std::uint64_t{1};
-    const std::uint64_t colon_bit = after_bar & (0 - after_bar);
-    const std::uint64_t rest = after_bar & (after_bar - 1);
-    const std::uint64_t stop_bit = rest & (0 - rest);
-    if (stop_bit == 0 && move_window(m, at, bar, line_end, end)) {
-      colons = m.colons, bars = m.bars, stops = m.bars | m.commas;
-      separators = m.colons | m.bars | m.commas | m.beyond_line, non_digits = m.non_digits;
-      continue;
-    }
-    if ((colon_bit & colons) == 0 || (stop_bit & stops) == 0)
-      return run;
-    const unsigned colon = static_cast<unsigned>(__builtin_ctzll(colon_bit));
-    const unsigned stop = static_cast<unsigned>(__builtin_ctzll(stop_bit));
-    // Plain digits on both sides: the only non-digits up to the stop are the ':' and the stop.
-    const bool plain = (non_digits & (2 * stop_bit - 2)) == (colon_bit | stop_bit);
-    PathPoint point;
-    if (plain && colon <= 5 && stop - colon <= 5 && colon >= 2 && stop - colon >= 2) {
-      point = plain_item_point(bar, colon, stop);
-    } else if (read_decimal_item(m, at, colon, stop, end, point)) {
+  for (;;) { // once per window
+#if VESK_HAS_AVX2
+    const PlainItemMasks plain = plain_item_masks(m, end);
+#endif
+    for (;;) { // from each item that is not plain
+      if (run.count == room)
+        return run;
+#if VESK_HAS_AVX2
+      if (const std::uint64_t taken =
+              read_plain_items(m, plain, at, out + run.count, room - run.count)) {
+        run.count += taken;
+        run.next = m.base + at;
+        if (has_bit(m.commas, at) || run.count == room)
+          return run; // the ',' that ends the path, or no room left
+      }
+#endif
+      // One item that is not plain, or that the window cuts: its ':' and stop are the next two
+      // separators after its '|' (bit 0).
+      const std::uint64_t separators = (m.colons | m.bars | m.commas | m.beyond_line) >> at;
+      const std::uint64_t after_bar = separators & ~std::uint64_t{1};
+      const std::uint64_t colon_bit = after_bar & (0 - after_bar);
+      const std::uint64_t rest = after_bar & (after_bar - 1);
+      const std::uint64_t stop_bit = rest & (0 - rest);
+      if (stop_bit == 0 && move_window(m, at, run.next, line_end, end))
+        break;
+      if ((colon_bit & (m.colons >> at)) == 0 || (stop_bit & ((m.bars | m.commas) >> at)) == 0)
+        return run;
+      const auto colon = static_cast<unsigned>(__builtin_ctzll(colon_bit));
+      const auto stop = static_cast<unsigned>(__builtin_ctzll(stop_bit));
+      PathPoint point;
+      if (!read_decimal_item(m, at, colon, stop, end, point))
+        return run;
       if (truncate)
         point = {truncate_toward_zero(point.x), truncate_toward_zero(point.y)};
-    } else {
-      return run;
+      out[run.count++] = point;
+      run.next += stop;
+      if ((stop_bit & (m.bars >> at)) == 0)
+        return run; // the ',' that ends the path
+      at += stop;
     }
-    out[run.count++] = point;
-    bar += stop;
-    run.next = bar;
-    if ((stop_bit & bars) == 0)
-      break; // the ',' that ends the path
-    at += stop;
-    colons >>= stop, bars >>= stop, stops >>= stop, separators >>= stop, non_digits >>= stop;
   }
-  return run;
 }
 
 } // namespace VESK_IMPLEMENTATION

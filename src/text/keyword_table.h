@@ -4,11 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "config.h"
+#include "text/block_load.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
@@ -31,8 +31,7 @@ inline std::uint32_t fnv1a32(const char *data, std::size_t length) {
   std::uint32_t hash = fnv_offset_basis;
   std::size_t i = 0;
   for (; i + 8 <= length; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, 8);
+    std::uint64_t word = load_known_word8(data + i);
     for (int k = 0; k < 8; ++k) {
       hash = (hash ^ static_cast<std::uint32_t>(word & 0xFF)) * fnv_prime;
       word >>= 8;

@@ -12,15 +12,22 @@
 
 #include "support/guarded_buffer.h"
 #include "support/implementations.h"
+#include "support/parse_target.h"
 
 namespace vesk::test {
 
-struct Capacities {
-  std::uint64_t hit_objects = 64;
-  std::uint64_t sliders = 64;
-  std::uint64_t slider_segments = 64;
-  std::uint64_t slider_points = 64;
-};
+// Capacities of the four hit-object arrays, the only ones a [HitObjects] read writes; by default
+// room for 64 elements each, which no test's text fills unless it means to.
+inline Capacities hit_object_capacities(std::uint64_t hit_objects = 64, std::uint64_t sliders = 64,
+                                        std::uint64_t slider_segments = 64,
+                                        std::uint64_t slider_points = 64) {
+  Capacities capacities;
+  capacities.hit_objects = hit_objects;
+  capacities.sliders = sliders;
+  capacities.slider_segments = slider_segments;
+  capacities.slider_points = slider_points;
+  return capacities;
+}
 
 // The host's side of one parse: the record, its four arrays and the driver's counters.
 struct HitObjectHost {
@@ -32,7 +39,8 @@ struct HitObjectHost {
   std::vector<PathPoint> points;
   const char *returned = nullptr;
 
-  HitObjectHost(std::int32_t format_version, const Capacities &capacities)
+  explicit HitObjectHost(std::int32_t format_version,
+                         const Capacities &capacities = hit_object_capacities())
       : objects(capacities.hit_objects), sliders(capacities.sliders),
         segments(capacities.slider_segments), points(capacities.slider_points) {
     record.format_version = format_version;
@@ -121,7 +129,7 @@ struct SectionRun {
   HitObjectHost reference;
 
   SectionRun(const Implementation &impl, const std::string &text, std::int32_t format_version = 14,
-             const Capacities &capacities = {})
+             const Capacities &capacities = hit_object_capacities())
       : buf(text), primary(format_version, capacities), reference(format_version, capacities) {
     parse_section(impl, primary, buf);
     parse_section(generic_implementation(), reference, buf);

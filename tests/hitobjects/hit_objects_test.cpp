@@ -10,6 +10,7 @@
 namespace {
 
 using vesk::test::Capacities;
+using vesk::test::hit_object_capacities;
 using vesk::test::SectionRun;
 using vesk::test::span_text;
 
@@ -304,7 +305,7 @@ TEST_P(HitObjectSection, PathCountersAddToTheHostsTotals) {
 
   // counters are only added to
   vesk::test::GuardedBuffer buf("1,2,3,0,0\n1,2,3,1,0");
-  vesk::test::HitObjectHost host(14, {});
+  vesk::test::HitObjectHost host(14);
   host.record.invalid_value_count = 10;
   host.record.slow_path_hit_object_count = 100;
   host.record.fast_path_hit_object_count = 100;
@@ -329,8 +330,8 @@ TEST_P(HitObjectSection, SecondSectionContinuesTheFirst) {
     SCOPED_TRACE(c.first);
     std::string text = std::string(c.first) + "\n[HitObjects]\n0,0,100,49,0\n";
     vesk::test::GuardedBuffer buf(text);
-    vesk::test::HitObjectHost primary(14, {});
-    vesk::test::HitObjectHost expected(14, {});
+    vesk::test::HitObjectHost primary(14);
+    vesk::test::HitObjectHost expected(14);
     vesk::test::parse_section(impl(), primary, buf);
     vesk::test::parse_section(reference(), expected, buf);
     ASSERT_EQ(primary.returned, buf.data() + std::string(c.first).size() + 1);
@@ -346,11 +347,9 @@ TEST_P(HitObjectSection, SecondSectionContinuesTheFirst) {
 }
 
 TEST_P(HitObjectSection, FullArrayRejectsAndWritesNothingBeyond) {
-  Capacities capacities;
-  capacities.hit_objects = 2;
   SectionRun run(impl(),
                  "1,2,3,1,0\n4,5,6,2,0,L|1:1,1,100\n7,8,9,1,0\n10,11,12,2,0,B|3:3|4:4,1,10\n", 14,
-                 capacities);
+                 hit_object_capacities(2));
   EXPECT_EQ(run.object_count(), 2u);
   EXPECT_EQ(run.rejected(), 2);
   EXPECT_EQ(run.read_lines(), 4);
@@ -358,9 +357,7 @@ TEST_P(HitObjectSection, FullArrayRejectsAndWritesNothingBeyond) {
   EXPECT_EQ(run.primary.counts.sliders, 1u);
   EXPECT_EQ(run.primary.counts.slider_points, 1u);
 
-  Capacities none;
-  none.hit_objects = 0;
-  SectionRun empty(impl(), "1,2,3,1,0\n 1,2,3,1,0", 14, none);
+  SectionRun empty(impl(), "1,2,3,1,0\n 1,2,3,1,0", 14, hit_object_capacities(0));
   EXPECT_EQ(empty.object_count(), 0u);
   EXPECT_EQ(empty.rejected(), 2);
 }
@@ -419,7 +416,7 @@ TEST_P(HitObjectSection, AgreesWithTheGenericImplementationOnGeneratedSections) 
               pick(types[kind]) + "," + pick(sounds) + pick(extras[extras_kind]) +
               terminators[random() % 3];
     }
-    Capacities large{1000, 1000, 1000, 2000};
+    const Capacities large = hit_object_capacities(1000, 1000, 1000, 2000);
     for (std::size_t cut = text.size(); cut > text.size() - 200; cut -= 7)
       SectionRun run(impl(), text.substr(0, cut), version, large);
     SectionRun run(impl(), text, version, large);

@@ -173,6 +173,70 @@ TEST_P(PointRunReader, StopsWhenTheRoomIsUsed) {
     expect_reference(impl(), buffer, 0, buffer.size(), false, room);
 }
 
+// A plain item: x and y of 1 to 4 digits.
+std::string plain_item(unsigned x_digits, unsigned y_digits) {
+  return '|' + std::string("4321").substr(0, x_digits) + ':' +
+         std::string("9876").substr(0, y_digits);
+}
+
+// count plain items whose lengths cycle with shift, so that the items, and the groups the
+// reader converts together, end at every byte of the first 64-byte window and beyond it.
+std::string plain_items(unsigned count, unsigned shift) {
+  std::string text;
+  for (unsigned i = 0; i < count; ++i)
+    text += plain_item(1 + (i + shift) % 4, 1 + (3 * i + shift / 4) % 4);
+  return text;
+}
+
+// Runs of plain items read as groups: across the end of the window, with the buffer going on
+// after the line (plain-looking bytes that must not be read as items) and with the line at the
+// buffer's end; with the line ending inside any item.
+TEST_P(PointRunReader, PlainGroupsAcrossWindowsAndLineEnds) {
+  const std::string beyond = plain_items(12, 5) + ",1,100";
+  for (unsigned count = 1; count <= 14; ++count) {
+    for (unsigned shift = 0; shift < 16; ++shift) {
+      const std::string line = plain_items(count, shift) + ",1,100";
+      GuardedBuffer followed(line + beyond), last(line);
+      EXPECT_EQ(expect_reference(impl(), followed, 0, line.size()), count) << line;
+      EXPECT_EQ(expect_reference(impl(), last, 0, line.size()), count) << line;
+      if (count % 6 == 2 && shift % 4 == 1) {
+        for (std::size_t cut = 1; cut < line.size() - 6; ++cut)
+          expect_reference(impl(), followed, 0, cut);
+      }
+    }
+  }
+}
+
+// One item that is not plain, in every place of a run of plain items: the run reads it one
+// number after the other, or stops before it.
+TEST_P(PointRunReader, OneOtherItemInEveryPlace) {
+  const char *others[] = {"|1.5:2", "|7:0.25", "|12345:6", "|6:12345", "|-1:2",  "|1:-0",
+                          "|1.:.5", "|+1:2",   "| 1:2",    "|1:2 ",    "|1::2",  "|:1",
+                          "|1:",    "|1",      "|L|1:2",   "|B3|4:5",  "|1:2:3", "|1e3:2"};
+  for (const char *other : others) {
+    for (unsigned place = 0; place < 10; ++place) {
+      const std::string line =
+          plain_items(place, place) + other + plain_items(9 - place, 3) + ",1,100";
+      GuardedBuffer buffer(line + plain_items(12, 0));
+      const std::size_t count = expect_reference(impl(), buffer, 0, line.size());
+      EXPECT_GE(count, place) << line;
+      expect_reference(impl(), buffer, 0, line.size(), true);
+    }
+  }
+}
+
+// The room ends inside a group, at a group's end, or right after the path's last item.
+TEST_P(PointRunReader, RoomEndsInsideAGroup) {
+  for (unsigned shift : {0u, 7u}) {
+    const std::string line = plain_items(11, shift) + ",1,100";
+    GuardedBuffer buffer(line + plain_items(12, 1));
+    for (std::size_t room = 0; room <= 12; ++room)
+      EXPECT_EQ(expect_reference(impl(), buffer, 0, line.size(), false, room),
+                std::min<std::size_t>(room, 11))
+          << line << " room " << room;
+  }
+}
+
 std::string random_digits(std::mt19937 &rng, unsigned count) {
   std::string digits;
   for (unsigned i = 0; i < count; ++i)

@@ -9,6 +9,7 @@
 namespace {
 
 using vesk::test::Capacities;
+using vesk::test::hit_object_capacities;
 using vesk::test::SectionRun;
 using vesk::test::span_text;
 
@@ -130,6 +131,11 @@ TEST_P(SliderPath, FieldsAfterTheHead) {
       // length
       {"L|1:1,1,131072", 14, true, 1, 131072, {{1, 1}}},
       {"L|1:1,1,131072.0000001", 14, false},
+      {"L|1:1,1,131073", 14, false},
+      {"L|1:1,1,00000100", 14, true, 1, 100, {{1, 1}}},
+      {"L|1:1,1,000131072", 14, true, 1, 131072, {{1, 1}}},
+      {"L|1:1,1,99999999", 14, false},
+      {"L|1:1,1,0", 14, true, 1, 0, {{1, 1}}},
       {"L|1:1,1,-131072", 14, true, 1, 0, {{1, 1}}},
       {"L|1:1,1,1e2", 14, true, 1, 100, {{1, 1}}},
       {"L|1:1,1,12.", 14, true, 1, 12, {{1, 1}}},
@@ -297,14 +303,16 @@ TEST_P(SliderPath, FullArraysRejectTheLine) {
   const std::string text = slider_head + "B|1:1|L|2:2,1,1\n" + slider_head + "B|3:3|L|4:4,1,1\n" +
                            slider_head + "B|5:5|6:6|7:7,1,1\n";
   Case cases[] = {
-      {{64, 64, 64, 64}, 3, 7, 4},
-      {{64, 1, 64, 64}, 1, 2, 2},
-      {{64, 64, 3, 64}, 2, 5, 2}, // the second slider's first segment fits, its second does not
-      {{64, 64, 2, 64}, 2, 5, 2},
-      {{64, 64, 64, 5}, 2, 4, 4}, // the third slider's third point does not fit
-      {{64, 64, 64, 3}, 1, 2, 2},
-      {{64, 64, 64, 0}, 0, 0, 0},
-      {{2, 64, 64, 64}, 2, 4, 4},
+      {hit_object_capacities(64, 64, 64, 64), 3, 7, 4},
+      {hit_object_capacities(64, 1, 64, 64), 1, 2, 2},
+      // the second slider's first segment fits, its second does not
+      {hit_object_capacities(64, 64, 3, 64), 2, 5, 2},
+      {hit_object_capacities(64, 64, 2, 64), 2, 5, 2},
+      // the third slider's third point does not fit
+      {hit_object_capacities(64, 64, 64, 5), 2, 4, 4},
+      {hit_object_capacities(64, 64, 64, 3), 1, 2, 2},
+      {hit_object_capacities(64, 64, 64, 0), 0, 0, 0},
+      {hit_object_capacities(2, 64, 64, 64), 2, 4, 4},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -366,12 +374,47 @@ TEST_P(SliderPath, ThousandsOfPoints) {
                           static_cast<float>(y) + (fraction ? 0.25f : 0.0f)});
     }
     line += ",3,1234.5\n";
-    Capacities capacities;
-    capacities.slider_points = 10000;
-    SectionRun run(impl(), line + line, version, capacities);
+    SectionRun run(impl(), line + line, version, hit_object_capacities(64, 64, 64, 10000));
     ASSERT_EQ(run.object_count(), 2u);
     EXPECT_EQ(run.slider(1).first_point, 5000u);
     expect_points(points_of(run, run.slider(1)), expected);
+  }
+}
+
+// The same tails after paths of every length from 5 to 75 bytes, so that each tail starts and
+// ends at every offset of the path's 64-byte window (inside it, across its end, beyond it),
+// each line once ended by the buffer itself and once followed by another line. Every
+// implementation stores what the generic one stores.
+TEST_P(SliderPath, TailsAtEveryWindowOffset) {
+  const char *tails[] = {"1,57.1520241458791,0|2,0:0|0:0,0:0:0:0:",
+                         "3,20,0|0|0|0,0:0|1:2|0:0|0:0,1:2:",
+                         "2,100",
+                         "1",
+                         "7654,-57.5,,,",
+                         "1,57.5,x,0:0,1:2:x,extra",
+                         "9001,1",
+                         "1,131072.5",
+                         "12345678,1",
+                         "1,12.5x,0,0:0",
+                         "1,,0,0:0"};
+  for (std::int32_t version : {14, 128}) {
+    std::string all_lines;
+    for (int bars = 0; bars < 18; ++bars) {
+      for (int digits = 1; digits <= 4; ++digits) {
+        std::string path = "L";
+        for (int i = 0; i < bars; ++i)
+          path += "|1:1";
+        path += "|1:" + std::string(static_cast<std::size_t>(digits), '7');
+        for (const char *tail : tails) {
+          const std::string line = slider_head + path + "," + tail;
+          SCOPED_TRACE(line);
+          SectionRun ended_by_buffer(impl(), line, version);
+          all_lines += line + "\r\n";
+        }
+      }
+    }
+    SectionRun run(impl(), all_lines, version, hit_object_capacities(1000, 1000, 64, 20000));
+    EXPECT_EQ(run.object_count(), 72u * 6); // the first six tails are accepted
   }
 }
 
@@ -435,11 +478,7 @@ TEST_P(SliderPath, RandomTailsAgreeWithThePlainReaders) {
         text += ",extra";
       text += line % 5 == 4 ? "\r\n" : "\n";
     }
-    Capacities capacities;
-    capacities.hit_objects = 400;
-    capacities.sliders = 400;
-    capacities.slider_points = 1400;
-    capacities.slider_segments = 200;
+    const Capacities capacities = hit_object_capacities(400, 400, 200, 1400);
     SectionRun run(impl(), text, version, capacities);
     SectionRun at_end(impl(), text.substr(0, text.size() - 1), version, capacities);
     EXPECT_GT(run.object_count(), 100u);

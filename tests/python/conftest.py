@@ -13,6 +13,7 @@ import vesk
 SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
 FIXTURES = SOURCE_DIR / "tests" / "tools" / "fixtures"
 SAMPLE = SOURCE_DIR / "examples" / "sample.qel"
+CLUSTER_TIMEOUT = 120  # seconds for any one step of a cluster test; the whole test takes a few
 
 
 def snapshot(beatmap):
@@ -87,3 +88,27 @@ def fixture_paths():
     paths = sorted(str(p) for p in FIXTURES.glob("*.qel")) + [str(SAMPLE)]
     assert len(paths) > 1
     return paths
+
+
+@pytest.fixture(scope="module")
+def local_cluster():
+    """Two worker processes of one thread each, the scheduler and every worker on the loopback
+    interface only, no dashboards; both workers are up when a test gets it. No client stays
+    connected: a test makes its own."""
+    import distributed  # here, so that only the suites that start a cluster pay for the import
+
+    with distributed.LocalCluster(
+        n_workers=2,
+        processes=True,
+        threads_per_worker=1,
+        host="127.0.0.1",
+        scheduler_port=0,
+        dashboard_address=None,
+        worker_dashboard_address=None,
+        timeout=CLUSTER_TIMEOUT,
+    ) as cluster:
+        with distributed.Client(cluster, timeout=CLUSTER_TIMEOUT) as client:
+            client.wait_for_workers(2, timeout=CLUSTER_TIMEOUT)
+            addresses = [cluster.scheduler_address, *client.scheduler_info()["workers"]]
+        assert all(a.startswith("tcp://127.0.0.1:") for a in addresses), addresses
+        yield cluster

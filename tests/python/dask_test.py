@@ -8,10 +8,7 @@ import distributed
 import pytest
 import vesk
 import vesk.dask
-
-
-
-TIMEOUT = 120  # seconds for any one step; the whole test takes a few
+from conftest import CLUSTER_TIMEOUT as TIMEOUT
 
 
 def test_globs_directories_and_bad_arguments(corpus, tmp_path):
@@ -33,20 +30,8 @@ def test_globs_directories_and_bad_arguments(corpus, tmp_path):
 
 
 @pytest.fixture(scope="module")
-def client():
-    with distributed.LocalCluster(
-        n_workers=2,
-        processes=True,
-        threads_per_worker=1,
-        host="127.0.0.1",
-        scheduler_port=0,
-        dashboard_address=None,
-        worker_dashboard_address=None,
-        timeout=TIMEOUT,
-    ) as cluster, distributed.Client(cluster, timeout=TIMEOUT) as client:
-        client.wait_for_workers(2, timeout=TIMEOUT)
-        addresses = [cluster.scheduler_address, *client.scheduler_info()["workers"]]
-        assert all(a.startswith("tcp://127.0.0.1:") for a in addresses), addresses
+def client(local_cluster):
+    with distributed.Client(local_cluster, timeout=TIMEOUT) as client:
         yield client
 
 

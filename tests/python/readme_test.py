@@ -7,7 +7,6 @@ import io
 import os
 import re
 
-import distributed
 import pytest
 
 from conftest import SOURCE_DIR
@@ -48,15 +47,6 @@ def test_local_examples_run(code, in_source_dir):
 
 
 @pytest.mark.parametrize("code", CLUSTER)
-def test_cluster_example_runs_against_a_local_cluster(code, in_source_dir):
-    with distributed.LocalCluster(
-        n_workers=2,
-        processes=True,
-        threads_per_worker=1,
-        host="127.0.0.1",
-        scheduler_port=0,
-        dashboard_address=None,
-        timeout=120,
-    ) as cluster:
-        output = run_block(code.replace(SCHEDULER, cluster.scheduler_address))
+def test_cluster_example_runs_against_a_local_cluster(code, in_source_dir, local_cluster):
+    output = run_block(code.replace(SCHEDULER, local_cluster.scheduler_address))
     assert "Lantern Road" in output

@@ -328,27 +328,14 @@ inline std::string check_consistency(const ParseTarget &t, const char *data, std
   return {};
 }
 
-// Host defaults of a typical caller; tests vary them.
+// The presets of every parse libvesk makes, but for the reserved bytes and two fields whose
+// default is 0: set otherwise, a reader that writes them where it should leave the preset shows.
+// Tests vary them further.
 inline BeatmapRecord typical_preset() {
   BeatmapRecord r;
-  std::memset(&r, 0, sizeof r);
-  r.format_version = 14;
-  r.preview_time = -1;
+  vesk_preset_defaults(&r);
   r.sample_set = 1;
-  r.sample_volume = 100;
-  r.stack_leniency = 0.7;
-  r.distance_spacing = 1.0;
-  r.beat_divisor = 4;
   r.grid_size = 4;
-  r.timeline_zoom = 1.0;
-  r.beatmap_id = -1;
-  r.beatmap_set_id = -1;
-  r.hp_drain_rate = 5;
-  r.circle_size = 5;
-  r.overall_difficulty = 5;
-  r.approach_rate = 5;
-  r.slider_multiplier = 1.4;
-  r.slider_tick_rate = 1;
   for (std::size_t i = 0; i < sizeof r.reserved; ++i)
     r.reserved[i] = static_cast<std::uint8_t>(0x5A ^ i);
   return r;
