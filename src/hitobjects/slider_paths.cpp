@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "hitobjects/coordinates.h"
 #include "hitobjects/field_bytes.h"
@@ -187,23 +188,40 @@ const char *read_slides(SliderWork &work, const char *p, std::int64_t &slides) {
   return slides > slides_limit ? nullptr : after;
 }
 
+// The length in the n bytes at offset at of the window, when they are a short decimal within
+// the bound.
+[[maybe_unused, gnu::always_inline]] inline bool
+masked_length_value(const LineMasks &m, unsigned at, unsigned n, const char *end, double &length) {
+  // Up to 8 bare digits (half the lengths written) take one word: the same exact value.
+  if (n != 0 && n <= 8 && field_bits(m.non_digits, at, n) == 0) {
+    const double value = static_cast<double>(combine_digits(load_word8(m.base + at, end), n));
+    if (!(value <= length_bound))
+      return false;
+    length = value;
+    return true;
+  }
+  DecimalLayout layout;
+  if (n == 0 || !masked_decimal_layout(m, at, n, layout))
+    return false;
+  ShortDecimal decimal = short_decimal_of_layout(m.base + at, layout, end);
+  if (decimal.end == nullptr)
+    return false;
+  double value = short_decimal_value(decimal);
+  if (!(std::fabs(value) <= length_bound))
+    return false;
+  length = value;
+  return true;
+}
+
 // The fast path of the length field: a short decimal directly followed by ',' or the line end.
 [[maybe_unused]] const char *read_masked_length(SliderWork &work, const char *p, double &length) {
   unsigned at = window_offset(work.masks, p, work.line_end, work.end, usual_field);
   unsigned n = field_length(work.masks, at);
   if (n == line_window && move_window(work.masks, at, p, work.line_end, work.end))
     n = field_length(work.masks, at);
-  DecimalLayout layout;
-  if (n == 0 || n == line_window || !masked_decimal_layout(work.masks, at, n, layout))
+  if (n == line_window || !masked_length_value(work.masks, at, n, work.end, length))
     return nullptr;
-  ShortDecimal decimal = short_decimal_of_layout(p, layout, work.end);
-  if (decimal.end == nullptr)
-    return nullptr;
-  double value = short_decimal_value(decimal);
-  if (!(std::fabs(value) <= length_bound))
-    return nullptr;
-  length = value;
-  return decimal.end;
+  return p + n;
 }
 
 // Field 8; returns the position after it and its white space, or nullptr.
@@ -220,11 +238,11 @@ const char *read_length(SliderWork &work, const char *p, double &length) {
 // the next ','. p is the line end or the ',' after the length. A field whose shape the masks
 // already proved acceptable is marked so.
 struct SliderSamples {
-  TextSpan edge_sounds{nullptr, 0};
-  TextSpan edge_sets{nullptr, 0};
-  TextSpan hit_sample{nullptr, 0};
-  bool edge_sets_proved = false;
-  bool hit_sample_proved = false;
+  TextSpan edge_sounds;
+  TextSpan edge_sets;
+  TextSpan hit_sample;
+  bool edge_sets_proved;
+  bool hit_sample_proved;
 };
 
 // The end of the field that starts at p, from the masks where they show it.
@@ -257,7 +275,7 @@ const char *sample_field_end(SliderWork &work, const char *p) {
 }
 
 SliderSamples split_sample_fields(SliderWork &work, const char *p) {
-  SliderSamples samples;
+  SliderSamples samples{};
   TextSpan *fields[3] = {&samples.edge_sounds, &samples.edge_sets, &samples.hit_sample};
   for (TextSpan *field : fields) {
     if (p == work.line_end)
@@ -286,6 +304,101 @@ SliderSamples split_sample_fields(SliderWork &work, const char *p) {
   return samples;
 }
 
+// The fields after the path: slides, length and the three sample fields.
+struct SliderTail {
+  std::int64_t slides;
+  double length;
+  SliderSamples samples;
+};
+
+// The fast path of the whole tail, from the ',' that ends the path to the line's end, when one
+// window holds all of it: field bounds from its comma mask, slides of 1 to 7 bare digits, a
+// short-decimal length, each sample field proved where the masks can. Declines (false) for any
+// other form; the window may have moved. Kept out of line with all it calls inlined, so that the
+// tail's masks stay in registers.
+[[maybe_unused, gnu::noinline, gnu::flatten]] bool
+read_masked_tail(SliderWork &work, const char *comma, SliderTail &tail) {
+  LineMasks &m = work.masks;
+  std::size_t offset = static_cast<std::size_t>(comma - m.base);
+  if (offset >= line_window || (m.beyond_line >> offset) == 0) {
+    m = classify_line_bytes(comma, work.line_end, work.end);
+    offset = 0;
+    if (m.beyond_line == 0)
+      return false;
+  }
+  const unsigned at = static_cast<unsigned>(offset);
+  // From here bit 0 is the path's ','. Every field ends at the next ',' or at the line's end,
+  // which lies in the window: stops is never empty while a field is left to read.
+  const std::uint64_t beyond = m.beyond_line >> at;
+  const unsigned line_end_at = static_cast<unsigned>(__builtin_ctzll(beyond));
+  std::uint64_t stops = ((m.commas >> at) | (beyond & (0 - beyond))) & ~std::uint64_t{1};
+  auto next_stop = [&stops]() {
+    const unsigned stop = static_cast<unsigned>(__builtin_ctzll(stops));
+    stops &= stops - 1;
+    return stop;
+  };
+  const unsigned slides_end = next_stop();
+  const unsigned slides_digits = slides_end - 1;
+  // Digits only between the ',' (bit 0, a non-digit) and the slides' end.
+  if (slides_digits == 0 || slides_digits > 7 || ((m.non_digits >> at) & low_bits(slides_end)) != 1)
+    return false;
+  const std::int64_t slides =
+      static_cast<std::int64_t>(combine_digits(load_word8(comma + 1, work.end), slides_digits));
+  if (slides > slides_limit)
+    return false;
+  tail.slides = slides;
+  if (slides_end == line_end_at) {
+    tail.length = 0.0;
+    tail.samples = SliderSamples{};
+    return true;
+  }
+  const unsigned length_end = next_stop();
+  if (!masked_length_value(m, at + slides_end + 1, length_end - slides_end - 1, work.end,
+                           tail.length))
+    return false;
+  // Each sample field runs to the next stop; none is left once the line's end is reached.
+  unsigned from = length_end;
+  auto next_sample_field = [&]() -> TextSpan {
+    if (from == line_end_at)
+      return {nullptr, 0};
+    const unsigned start = from + 1;
+    from = next_stop();
+    return make_field_span(comma + start, comma + from);
+  };
+  SliderSamples &samples = tail.samples;
+  samples.edge_sounds = next_sample_field();
+  samples.edge_sets = next_sample_field();
+  samples.hit_sample = next_sample_field();
+  samples.edge_sets_proved =
+      samples.edge_sets.length != 0 &&
+      is_masked_edge_sets(m, static_cast<unsigned>(samples.edge_sets.data - m.base),
+                          static_cast<unsigned>(samples.edge_sets.length));
+  samples.hit_sample_proved =
+      samples.hit_sample.length != 0 &&
+      is_masked_hit_sample(m, static_cast<unsigned>(samples.hit_sample.data - m.base),
+                           static_cast<unsigned>(samples.hit_sample.length));
+  return true;
+}
+
+// The tail from the ',' that ends the path, field by field.
+bool read_plain_tail(SliderWork &work, const char *comma, SliderTail &tail) {
+  const char *p = read_slides(work, comma + 1, tail.slides);
+  tail.length = 0.0;
+  if (p == nullptr ||
+      (p != work.line_end && (p = read_length(work, p + 1, tail.length)) == nullptr))
+    return false;
+  tail.samples = split_sample_fields(work, p);
+  return true;
+}
+
+bool read_tail(SliderWork &work, const char *comma, SliderTail &tail) {
+  if constexpr (takes_fast_paths) {
+    if (read_masked_tail(work, comma, tail))
+      return true;
+  }
+  return read_plain_tail(work, comma, tail);
+}
+
 bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
   const char *const line_end = work.line_end;
   if (work.current.letter == 'B' && p < line_end && is_digit(*p)) {
@@ -297,12 +410,12 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
   const bool opening_degree = work.current.has_degree;
   if (p == line_end || (p = read_path_items(work, p)) == nullptr)
     return false;
-  std::int64_t slides;
-  double length = 0.0;
-  if ((p = read_slides(work, p + 1, slides)) == nullptr ||
-      (p != line_end && (p = read_length(work, p + 1, length)) == nullptr))
+  SliderTail tail;
+  if (!read_tail(work, p, tail))
     return false;
-  SliderSamples samples = split_sample_fields(work, p);
+  const std::int64_t slides = tail.slides;
+  const double length = tail.length;
+  const SliderSamples &samples = tail.samples;
   if ((!samples.hit_sample_proved &&
        !is_valid_hit_sample(samples.hit_sample, HitSampleMode::two_fields)) ||
       (!samples.edge_sets_proved &&
@@ -312,19 +425,24 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
       !close_segment(work, work.counts.slider_points))
     return false;
 
-  SliderRecord slider{};
-  slider.first_point = static_cast<std::uint32_t>(work.first_point);
-  slider.point_count = static_cast<std::uint32_t>(work.counts.slider_points - work.first_point);
-  slider.first_segment = static_cast<std::uint32_t>(work.first_segment);
-  slider.segment_count =
-      static_cast<std::uint32_t>(work.counts.slider_segments - work.first_segment);
-  slider.repeats = slides >= 2 ? static_cast<std::int32_t>(slides) : 1;
-  slider.curve_type = work.opening_letter;
-  slider.pixel_length = length > 0.0 ? length : 0.0;
-  slider.edge_sounds = samples.edge_sounds;
-  slider.edge_sets = samples.edge_sets;
-  draft.slider_index = static_cast<std::int32_t>(work.counts.sliders);
-  append_to_array(work.record.sliders, work.counts.sliders, slider);
+  // Room for the slider was checked before the path was read: its record is written once, in
+  // place. The padding after curve_type is then written as zero, as a value-initialised record
+  // has it: hosts may compare records byte for byte.
+  SliderRecord &slider = static_cast<SliderRecord *>(work.record.sliders.data)[work.counts.sliders];
+  slider =
+      SliderRecord{static_cast<std::uint32_t>(work.first_point),
+                   static_cast<std::uint32_t>(work.counts.slider_points - work.first_point),
+                   static_cast<std::uint32_t>(work.first_segment),
+                   static_cast<std::uint32_t>(work.counts.slider_segments - work.first_segment),
+                   slides >= 2 ? static_cast<std::int32_t>(slides) : 1,
+                   work.opening_letter,
+                   length > 0.0 ? length : 0.0,
+                   samples.edge_sounds,
+                   samples.edge_sets};
+  constexpr std::size_t padding_start = offsetof(SliderRecord, curve_type) + 1;
+  std::memset(reinterpret_cast<char *>(&slider) + padding_start, 0,
+              offsetof(SliderRecord, pixel_length) - padding_start);
+  draft.slider_index = static_cast<std::int32_t>(work.counts.sliders++);
   draft.hit_sample = samples.hit_sample;
   return true;
 }

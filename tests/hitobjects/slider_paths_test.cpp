@@ -131,6 +131,11 @@ TEST_P(SliderPath, FieldsAfterTheHead) {
       // length
       {"L|1:1,1,131072", 14, true, 1, 131072, {{1, 1}}},
       {"L|1:1,1,131072.0000001", 14, false},
+      {"L|1:1,1,131073", 14, false},
+      {"L|1:1,1,00000100", 14, true, 1, 100, {{1, 1}}},
+      {"L|1:1,1,000131072", 14, true, 1, 131072, {{1, 1}}},
+      {"L|1:1,1,99999999", 14, false},
+      {"L|1:1,1,0", 14, true, 1, 0, {{1, 1}}},
       {"L|1:1,1,-131072", 14, true, 1, 0, {{1, 1}}},
       {"L|1:1,1,1e2", 14, true, 1, 100, {{1, 1}}},
       {"L|1:1,1,12.", 14, true, 1, 12, {{1, 1}}},
@@ -373,6 +378,43 @@ TEST_P(SliderPath, ThousandsOfPoints) {
     ASSERT_EQ(run.object_count(), 2u);
     EXPECT_EQ(run.slider(1).first_point, 5000u);
     expect_points(points_of(run, run.slider(1)), expected);
+  }
+}
+
+// The same tails after paths of every length from 5 to 75 bytes, so that each tail starts and
+// ends at every offset of the path's 64-byte window (inside it, across its end, beyond it),
+// each line once ended by the buffer itself and once followed by another line. Every
+// implementation stores what the generic one stores.
+TEST_P(SliderPath, TailsAtEveryWindowOffset) {
+  const char *tails[] = {"1,57.1520241458791,0|2,0:0|0:0,0:0:0:0:",
+                         "3,20,0|0|0|0,0:0|1:2|0:0|0:0,1:2:",
+                         "2,100",
+                         "1",
+                         "7654,-57.5,,,",
+                         "1,57.5,x,0:0,1:2:x,extra",
+                         "9001,1",
+                         "1,131072.5",
+                         "12345678,1",
+                         "1,12.5x,0,0:0",
+                         "1,,0,0:0"};
+  for (std::int32_t version : {14, 128}) {
+    std::string all_lines;
+    for (int bars = 0; bars < 18; ++bars) {
+      for (int digits = 1; digits <= 4; ++digits) {
+        std::string path = "L";
+        for (int i = 0; i < bars; ++i)
+          path += "|1:1";
+        path += "|1:" + std::string(static_cast<std::size_t>(digits), '7');
+        for (const char *tail : tails) {
+          const std::string line = slider_head + path + "," + tail;
+          SCOPED_TRACE(line);
+          SectionRun ended_by_buffer(impl(), line, version);
+          all_lines += line + "\r\n";
+        }
+      }
+    }
+    SectionRun run(impl(), all_lines, version, hit_object_capacities(1000, 1000, 64, 20000));
+    EXPECT_EQ(run.object_count(), 72u * 6); // the first six tails are accepted
   }
 }
 
