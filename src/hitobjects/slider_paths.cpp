@@ -314,10 +314,8 @@ struct SliderTail {
 // The fast path of the whole tail, from the ',' that ends the path to the line's end, when one
 // window holds all of it: field bounds from its comma mask, slides of 1 to 7 bare digits, a
 // short-decimal length, each sample field proved where the masks can. Declines (false) for any
-// other form; the window may have moved. Kept out of line with all it calls inlined, so that the
-// tail's masks stay in registers.
-[[maybe_unused, gnu::noinline, gnu::flatten]] bool
-read_masked_tail(SliderWork &work, const char *comma, SliderTail &tail) {
+// other form; the window may have moved.
+[[maybe_unused]] bool read_masked_tail(SliderWork &work, const char *comma, SliderTail &tail) {
   LineMasks &m = work.masks;
   std::size_t offset = static_cast<std::size_t>(comma - m.base);
   if (offset >= line_window || (m.beyond_line >> offset) == 0) {
@@ -459,9 +457,12 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
 
 } // namespace
 
-bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft,
-                        const char *p, const char *line_end, const char *end,
-                        const HitObjectScanConstants &constants) {
+// Everything the reader calls in this file is inlined into it (flatten): left to its own
+// judgement, the compiler keeps the short-decimal conversion out of line and passes its parts
+// through memory.
+[[gnu::flatten]] bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts,
+                                         HitObject &draft, const char *p, const char *line_end,
+                                         const char *end, const HitObjectScanConstants &constants) {
   if (p == line_end || !is_curve_letter(*p) || counts.sliders >= record.sliders.count)
     return false;
   SliderWork work{record,
