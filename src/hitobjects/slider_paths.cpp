@@ -31,18 +31,24 @@ bool is_curve_letter(char c) { return c == 'B' || c == 'C' || c == 'L' || c == '
 
 // The run of points that shares one curve letter; start is an absolute slider_points index.
 struct Segment {
-  std::uint8_t letter;
-  std::uint32_t degree;
-  bool has_degree;
   std::uint64_t start;
+  std::uint32_t degree;
+  std::uint8_t letter;
+  bool has_degree;
 };
 
 // What one slider has written so far, what to give back if it is refused, and the line being
 // read: its end, the end of the host's buffer, and the byte masks of the current window (the
-// plain readers leave them alone). The small fields come last, where their padding is not
-// between initialised members: the work is then built field by field instead of being zeroed
-// whole first.
+// plain readers leave them alone). Built member by member by its constructor: as an aggregate
+// it was zeroed whole first, for the sake of its padding.
 struct SliderWork {
+  SliderWork(BeatmapRecord &record, HitObjectCounts &counts, std::uint8_t letter,
+             const char *line_end, const char *end, const LineMasks &masks)
+      : record(record), counts(counts), first_point(counts.slider_points),
+        first_segment(counts.slider_segments), line_end(line_end), end(end),
+        masks(masks), current{counts.slider_points, 0, letter, false}, opening_letter(letter),
+        with_segments(record.format_version >= 128), curve_changed(false) {}
+
   BeatmapRecord &record;
   HitObjectCounts &counts;
   const std::uint64_t first_point;
@@ -98,7 +104,7 @@ const char *read_point(const char *p, const char *line_end, bool truncate, PathP
 // A curve-change item from its '|': letter, optional degree after 'B', '|', a point that both
 // segments share.
 const char *read_curve_change(SliderWork &work, const char *bar, const char *line_end) {
-  Segment next{static_cast<std::uint8_t>(bar[1]), 0, false, 0};
+  Segment next{0, 0, static_cast<std::uint8_t>(bar[1]), false};
   const char *p = bar + 2;
   if (next.letter == 'B' && p < line_end && is_digit(*p)) {
     std::int64_t degree;
@@ -347,7 +353,7 @@ struct SliderTail {
   tail.slides = slides;
   if (slides_end == line_end_at) {
     tail.length = 0.0;
-    tail.samples = SliderSamples{};
+    tail.samples = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, true, true};
     return true;
   }
   const unsigned length_end = next_stop();
@@ -367,12 +373,13 @@ struct SliderTail {
   samples.edge_sounds = next_sample_field();
   samples.edge_sets = next_sample_field();
   samples.hit_sample = next_sample_field();
+  // An empty field is acceptable: the validators would say so.
   samples.edge_sets_proved =
-      samples.edge_sets.length != 0 &&
+      samples.edge_sets.length == 0 ||
       is_masked_edge_sets(m, static_cast<unsigned>(samples.edge_sets.data - m.base),
                           static_cast<unsigned>(samples.edge_sets.length));
   samples.hit_sample_proved =
-      samples.hit_sample.length != 0 &&
+      samples.hit_sample.length == 0 ||
       is_masked_hit_sample(m, static_cast<unsigned>(samples.hit_sample.data - m.base),
                            static_cast<unsigned>(samples.hit_sample.length));
   return true;
@@ -465,17 +472,8 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
                                          const char *end, const HitObjectScanConstants &constants) {
   if (p == line_end || !is_curve_letter(*p) || counts.sliders >= record.sliders.count)
     return false;
-  SliderWork work{record,
-                  counts,
-                  counts.slider_points,
-                  counts.slider_segments,
-                  line_end,
-                  end,
-                  first_masks(p + 1, line_end, end, constants),
-                  {static_cast<std::uint8_t>(*p), 0, false, counts.slider_points},
-                  static_cast<std::uint8_t>(*p),
-                  record.format_version >= 128,
-                  false};
+  SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end,
+                  first_masks(p + 1, line_end, end, constants));
   if (read_slider_body(work, draft, p + 1))
     return true;
   counts.slider_points = work.first_point;
