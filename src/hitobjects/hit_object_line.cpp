@@ -16,38 +16,11 @@ namespace vesk {
 namespace VESK_IMPLEMENTATION {
 namespace {
 
-// The fast path of a coordinate: [-] 1 to 7 digits [. 1 to 7 digits] ended by ','. Returns
-// the position of that comma, or nullptr (declined) when the text has another form. Where it
-// takes the text, scan_float_bounded would read the same short decimal with nothing to skip
-// before or after it, so the value and the comma it finds are the same.
-[[maybe_unused, gnu::always_inline]] inline const char *
-read_short_coordinate(const HitObjectLine &line, const char *p, float &out) {
-  const bool negative = p < line.end && *p == '-';
-  p += negative;
-  const std::uint64_t word = load_line_word8(p, line.end, line.buffer_end);
-  const unsigned integer_digits = leading_digit_count(word);
-  if (integer_digits == 0 || integer_digits == 8)
-    return nullptr;
-  ShortDecimal decimal{p + integer_digits, combine_digits(word, integer_digits), 0, negative};
-  if (decimal.end < line.end && *decimal.end == '.') {
-    const std::uint64_t fraction = load_line_word8(decimal.end + 1, line.end, line.buffer_end);
-    decimal.fraction_digits = leading_digit_count(fraction);
-    if (decimal.fraction_digits == 0 || decimal.fraction_digits == 8)
-      return nullptr;
-    decimal.mantissa = decimal.mantissa * integer_powers_of_ten[decimal.fraction_digits] +
-                       combine_digits(fraction, decimal.fraction_digits);
-    decimal.end += 1 + decimal.fraction_digits;
-  }
-  if (decimal.end >= line.end || *decimal.end != ',' || !short_decimal_to_float(decimal, out) ||
-      !(std::fabs(out) <= coordinate_bound))
-    return nullptr;
-  return decimal.end;
-}
-
 // One coordinate followed by ','; returns the position of that comma, or nullptr.
 const char *scan_coordinate(const HitObjectLine &line, const char *p, float &out) {
   if constexpr (takes_fast_paths) {
-    if (const char *comma = read_short_coordinate(line, p, out))
+    const char *comma = read_short_coordinate(p, line.end, line.buffer_end, out);
+    if (comma != nullptr && *comma == ',')
       return comma;
   }
   const char *after = scan_float_bounded(p, line.end, out, coordinate_bound);

@@ -86,19 +86,56 @@ const char *read_opening_degree(const char *p, const char *line_end, std::uint32
   return skip_white_space(run.end, line_end);
 }
 
-// x ':' y from p (the byte after a '|'); returns the position after y and its white space.
-const char *read_point(const char *p, const char *line_end, bool truncate, PathPoint &point) {
+// x ':' y through the general float reader; returns the position after y and its white space.
+const char *scan_point(const char *p, const char *line_end, PathPoint &point) {
   const char *colon = scan_float_bounded(p, line_end, point.x, coordinate_bound);
   if (colon == p || colon == line_end || *colon != ':')
     return nullptr;
   const char *after = scan_float_bounded(colon + 1, line_end, point.y, coordinate_bound);
-  if (after == colon + 1)
+  return after == colon + 1 ? nullptr : after;
+}
+
+// The fast path of a point: two short coordinates x ':' y, followed by '|' or ','.
+[[maybe_unused]] const char *read_short_point(const char *p, const char *line_end, const char *end,
+                                              PathPoint &point) {
+  const char *colon = read_short_coordinate(p, line_end, end, point.x);
+  if (colon == nullptr || *colon != ':')
     return nullptr;
-  if (truncate) {
+  const char *after = read_short_coordinate(colon + 1, line_end, end, point.y);
+  return after != nullptr && (*after == '|' || *after == ',') ? after : nullptr;
+}
+
+// x ':' y from p (the byte after a '|'); returns the position after y and its white space.
+// end is the end of the host's buffer.
+const char *read_point(const char *p, const char *line_end, const char *end, bool truncate,
+                       PathPoint &point) {
+  const char *after = nullptr;
+  if constexpr (takes_fast_paths)
+    after = read_short_point(p, line_end, end, point);
+  if (after == nullptr)
+    after = scan_point(p, line_end, point);
+  if (after != nullptr && truncate) {
     point.x = truncate_toward_zero(point.x);
     point.y = truncate_toward_zero(point.y);
   }
   return after;
+}
+
+// read_point where the point-run reader has taken the plain items and leaves it only the rare
+// others: out of line, where inlined it would crowd the registers of the reader's usual path.
+// The plain engine reads every point with read_point, inlined.
+[[maybe_unused, gnu::noinline]] const char *read_declined_point(const char *p, const char *line_end,
+                                                                const char *end, bool truncate,
+                                                                PathPoint &point) {
+  return read_point(p, line_end, end, truncate, point);
+}
+
+const char *read_item_point(const char *p, const char *line_end, const char *end, bool truncate,
+                            PathPoint &point) {
+  if constexpr (takes_fast_paths)
+    return read_declined_point(p, line_end, end, truncate, point);
+  else
+    return read_point(p, line_end, end, truncate, point);
 }
 
 // A curve-change item from its '|': letter, optional degree after 'B', '|', a point that both
@@ -118,7 +155,7 @@ const char *read_curve_change(SliderWork &work, const char *bar, const char *lin
   if (p == line_end || *p != '|')
     return nullptr;
   PathPoint point;
-  p = read_point(p + 1, line_end, false, point);
+  p = read_item_point(p + 1, line_end, work.end, false, point);
   next.start = work.counts.slider_points;
   if (p == nullptr || !append_point(work, point) || !close_segment(work, next.start + 1))
     return nullptr;
@@ -159,7 +196,7 @@ const char *read_path_items(SliderWork &work, const char *p) {
       p = read_curve_change(work, p, line_end);
     } else {
       PathPoint point;
-      p = read_point(p + 1, line_end, truncate, point);
+      p = read_item_point(p + 1, line_end, work.end, truncate, point);
       if (p != nullptr && !append_point(work, point))
         return nullptr;
     }
