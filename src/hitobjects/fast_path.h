@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_object_line.h"
 #include "hitobjects/hit_samples.h"
 #include "implementation_types.h"
@@ -30,8 +31,8 @@ struct FastFields {
   std::uint32_t x, y, type, hit_sound;
   std::uint32_t time;          // without the time offset; at most 2^31 - 1
   std::uint32_t end_of_fields; // offset of the byte after the hit-sound field: the end or a ','
-  // A circle whose line ends with the hit-sound field or with a plain 'd:d:d:d:' hit sample: the
-  // sample (empty, or those 8 bytes) is settled and nothing is left to read.
+  // A circle whose line ends with the hit-sound field, or whose hit sample the masks prove
+  // acceptable (see proves_hit_sample): the sample is settled and nothing is left to read.
   bool complete;
   TextSpan hit_sample; // empty unless complete
 };
@@ -44,12 +45,18 @@ namespace fast_path {
 #if VESK_HAS_AVX2
 inline unsigned trailing_zeros(std::uint32_t x) { return _tzcnt_u32(x); }
 inline std::uint32_t clear_lowest_bit(std::uint32_t x) { return _blsr_u32(x); }
+inline std::uint64_t trailing_zeros64(std::uint64_t x) { return _tzcnt_u64(x); }
+inline std::uint64_t clear_lowest_bit64(std::uint64_t x) { return _blsr_u64(x); }
 #else
-// As tzcnt: 32 for 0.
+// As tzcnt: 32 (64) for 0.
 inline unsigned trailing_zeros(std::uint32_t x) {
   return x == 0 ? 32u : static_cast<unsigned>(__builtin_ctz(x));
 }
 inline std::uint32_t clear_lowest_bit(std::uint32_t x) { return x & (x - 1); }
+inline std::uint64_t trailing_zeros64(std::uint64_t x) {
+  return x == 0 ? 64u : static_cast<std::uint64_t>(__builtin_ctzll(x));
+}
+inline std::uint64_t clear_lowest_bit64(std::uint64_t x) { return x & (x - 1); }
 #endif
 
 // '256,192,12345,1,0' and '256,192,123456,1,0', the shapes of most lines in a typical file:
@@ -117,9 +124,40 @@ struct LeadingFields {
   std::uint64_t time;
 };
 
-// The fields as the fast path hands them on; declines a time above 2^31 - 1.
+// True when the text at offset s of the line opens with four runs of 1 to 9 digits, each ended
+// by ':', inside the first 32 bytes: the plain sample reader takes such a field at its fourth
+// colon whatever follows, and no run of 9 digits leaves the 32-bit range. non_digits counts
+// every byte from the line's end on; colons holds only bytes of the line. Bits 32 and up read
+// as non-digits that are not colons, so a run cut by the block's end is never taken.
+inline bool proves_hit_sample(std::uint32_t non_digits, std::uint32_t colons, unsigned s) {
+  std::uint64_t rest = (non_digits | 0xFFFFFFFF00000000) >> s;
+  std::uint64_t separators = rest;
+  std::uint32_t q1 = static_cast<std::uint32_t>(trailing_zeros64(separators));
+  separators = clear_lowest_bit64(separators);
+  std::uint32_t q2 = static_cast<std::uint32_t>(trailing_zeros64(separators));
+  separators = clear_lowest_bit64(separators);
+  std::uint32_t q3 = static_cast<std::uint32_t>(trailing_zeros64(separators));
+  separators = clear_lowest_bit64(separators);
+  std::uint32_t q4 = static_cast<std::uint32_t>(trailing_zeros64(separators));
+  // Byte lanes q1, q2 - q1, q3 - q2, q4 - q3 (each at most 35, so no lane borrows): the run
+  // lengths plus one for all but the first. Below the minimum (1, 2, 2, 2) subtracting it sets
+  // the lane's top bit (the carries of passing lanes are counted in the constant); above the
+  // maximum (9, 10, 10, 10) adding 0x80 - (maximum + 1) does.
+  std::uint32_t d = q1 | q2 << 8 | q3 << 16 | q4 << 24;
+  std::uint32_t lanes = d - (d << 8);
+  std::uint32_t out_of_bounds = ((lanes + 0xFDFDFDFF) | (lanes + 0x75757576)) & 0x80808080;
+  // The four separators must be colons: the masks agree up to the fourth.
+  std::uint64_t not_colons = (rest ^ (colons >> s)) & low_bits(q4 + 1);
+  return (out_of_bounds | not_colons) == 0;
+}
+
+// The fields as the fast path hands them on; declines a time above 2^31 - 1. A circle's hit
+// sample is settled here when the masks prove it (colon_mask gives the line's colons, and is
+// only asked for then); the sample runs to the next ',' or the line's end.
+template <class ColonMask>
 inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
-                               const LeadingFields &fields, FastFields &out) {
+                               const LeadingFields &fields, std::uint32_t non_digits,
+                               std::uint32_t commas, ColonMask &&colon_mask, FastFields &out) {
   if (fields.time > 2147483647)
     return false;
   const unsigned p4 = shape.end_of_fields;
@@ -131,7 +169,17 @@ inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
       out.complete = true;
     } else if (length == p4 + 9 &&
                is_sample_shape8(load_word8(line.start + p4 + 1, line.buffer_end))) {
+      // The most common sample, 'd:d:d:d:' to the line's end, from one word.
       out.hit_sample = {line.start + p4 + 1, 8};
+      out.complete = true;
+    } else if (proves_hit_sample(non_digits, colon_mask(), p4 + 1)) {
+      const char *sample = line.start + p4 + 1;
+      const std::uint32_t later_commas = commas >> (p4 + 1);
+      const char *sample_end = later_commas != 0 ? sample + trailing_zeros(later_commas)
+                               : length <= 32
+                                   ? line.end
+                                   : field_end(line.start + 32, line.end, line.buffer_end);
+      out.hit_sample = {sample, static_cast<std::size_t>(sample_end - sample)};
       out.complete = true;
     }
   }
@@ -192,6 +240,15 @@ inline FieldMasks32 scan_field_masks32(const char *line, std::size_t length) {
   return masks;
 }
 
+// Bit i set when byte i of the line is ':' (bytes 0 to 31).
+inline std::uint32_t scan_colon_mask32(const char *line, std::size_t length) {
+  unsigned n = length < 32 ? static_cast<unsigned>(length) : 32u;
+  std::uint32_t colons = 0;
+  for (unsigned i = 0; i < n; ++i)
+    colons |= static_cast<std::uint32_t>(line[i] == ':') << i;
+  return colons;
+}
+
 // The digits of [p, stop), at most ten of them.
 inline std::uint64_t digit_value(const char *p, const char *stop) {
   std::uint64_t value = 0;
@@ -238,13 +295,17 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   Shape shape;
   if (!classify_line(non_digits, commas, length, shape))
     return false;
-  return finish_fast_fields(line, shape, gather_fields(window, shape, line.constants), out);
+  auto colons = [&] { return match_mask(window, line.constants.colon_bytes) & in_line; };
+  return finish_fast_fields(line, shape, gather_fields(window, shape, line.constants), non_digits,
+                            commas, colons, out);
 #else
   FieldMasks32 masks = scan_field_masks32(line.start, length);
   Shape shape;
   if (!classify_line(masks.non_digits, masks.commas, length, shape))
     return false;
-  return finish_fast_fields(line, shape, read_fields(line.start, masks.non_digits), out);
+  auto colons = [&] { return scan_colon_mask32(line.start, length); };
+  return finish_fast_fields(line, shape, read_fields(line.start, masks.non_digits),
+                            masks.non_digits, masks.commas, colons, out);
 #endif
 }
 

@@ -51,6 +51,11 @@ int storyboard_line_value(const char *line, const char *end) {
   return end - line >= 2 && line[1] == '/' ? 0 : 1; // a slash
 }
 
+// A line of a nested command (two spaces, then the command), given its first two bytes.
+inline bool is_nested_command(std::uint16_t opening, const char *line, const char *end) {
+  return opening == (' ' | ' ' << 8) && line + 2 < end && opens_command(line[2]);
+}
+
 // The line starts of a window: bit i set when byte i of window starts a line, given its
 // terminator mask and carry, 1 when the window's first byte starts a line.
 inline std::uint64_t window_line_starts(std::uint64_t terminators, std::uint64_t carry) {
@@ -71,7 +76,8 @@ template <bool storyboard> struct LineWalk {
     for (; starts != 0; starts &= starts - 1) {
       const char *line = window + __builtin_ctzll(starts);
       if constexpr (!last_window) {
-        if (is_counted_line_opening(load_known_word2(line))) {
+        const std::uint16_t opening = load_known_word2(line);
+        if (is_counted_line_opening(opening) || is_nested_command(opening, line, end)) {
           if constexpr (!storyboard)
             return line;
           ++walked;

@@ -23,6 +23,12 @@ bool is_header_at_plain(const char *p, const char *end) {
 
 } // namespace
 
+#if VESK_HAS_AVX2
+const char *find_line_terminator_near_end(const char *p, const char *end) {
+  return find_line_terminator(p, end);
+}
+#endif
+
 const char *skip_to_next_header_plain(const char *pos, const char *end) {
   for (const char *p = pos; p < end; ++p) {
     if (*p == '[' && starts_line(p, pos) && is_header_at_plain(p, end))

@@ -67,6 +67,24 @@ struct SectionLine {
 #endif
 };
 
+#if VESK_HAS_AVX2
+// The first CR or LF in [p, end), or end, where fewer than 32 bytes are left after p: out of
+// line, so that the copy of the last block keeps its spills out of the section loop.
+const char *find_line_terminator_near_end(const char *p, const char *end);
+
+// The first CR or LF at or after p (p at most end), or end: whole 32-byte blocks while they
+// last, each through the same table as terminator_mask and nothing built per call.
+inline const char *find_line_terminator_after(const char *p, const char *end) {
+  for (; bytes_left(p, end) >= 32; p += 32) {
+    const std::uint32_t hits =
+        terminator_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
+    if (hits != 0)
+      return p + _tzcnt_u32(hits);
+  }
+  return find_line_terminator_near_end(p, end);
+}
+#endif
+
 // The content line at pos (pos before end) and where the line after it starts.
 inline SectionLine find_section_line(const char *pos, const char *end, const char *&next) {
 #if VESK_HAS_AVX2
@@ -75,7 +93,7 @@ inline SectionLine find_section_line(const char *pos, const char *end, const cha
   // The zero fill holds no terminator, so a hit always lies inside the buffer.
   const char *terminator = hits != 0                    ? pos + _tzcnt_u32(hits)
                            : bytes_left(pos, end) <= 32 ? end
-                                                        : find_line_terminator(pos + 32, end);
+                                                        : find_line_terminator_after(pos + 32, end);
   next = after_terminator(terminator, end);
   return {pos, static_cast<std::size_t>(terminator - pos), end, block};
 #else

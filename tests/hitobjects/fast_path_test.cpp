@@ -49,13 +49,27 @@ std::optional<ReferenceFields> read_reference(std::string_view line) {
       static_cast<double>(values[2]),        pos};
 }
 
-bool is_short_sample(std::string_view tail) {
-  if (tail.size() != 9 || tail[0] != ',')
-    return false;
-  for (std::size_t i = 1; i < 9; ++i)
-    if (i % 2 == 1 ? (tail[i] < '0' || tail[i] > '9') : tail[i] != ':')
-      return false;
-  return true;
+// The circle shortcut's sample after the hit-sound field at offset end: ',' and four runs of 1 to
+// 9 digits, each ended by ':', either exactly 'd:d:d:d:' to the line's end or with the fourth
+// ':' inside the line's first 32 bytes. Returns the sample's length (up to the next ',' or the
+// line's end), or nothing.
+std::optional<std::size_t> shortcut_sample(std::string_view line, std::size_t end) {
+  if (end >= line.size() || line[end] != ',')
+    return std::nullopt;
+  std::size_t pos = end + 1;
+  const bool eight_bytes = line.size() - pos == 8;
+  for (int run = 0; run < 4; ++run) {
+    std::size_t start = pos;
+    while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9')
+      ++pos;
+    if (pos == start || pos - start > 9 || pos >= line.size() || line[pos] != ':')
+      return std::nullopt;
+    ++pos;
+  }
+  if (pos > 32 && !(eight_bytes && pos == line.size()))
+    return std::nullopt;
+  std::size_t comma = line.find(',', end + 1);
+  return (comma == std::string_view::npos ? line.size() : comma) - (end + 1);
 }
 
 struct Attempt {
@@ -86,13 +100,13 @@ void expect_reference_draft(const GuardedBuffer &buffer, std::size_t at, std::si
   EXPECT_EQ(draft.hit_sound, want->hit_sound) << line;
   EXPECT_EQ(draft.start_time, want->time) << line;
   EXPECT_EQ(got.out.after_fields, start + want->end) << line;
-  std::string_view tail = line.substr(want->end);
   bool circle = (want->type & 1) != 0;
-  bool short_sample = circle && is_short_sample(tail);
-  EXPECT_EQ(got.out.complete, circle && (tail.empty() || short_sample)) << line;
-  if (short_sample) {
+  std::optional<std::size_t> sample =
+      circle ? shortcut_sample(line, want->end) : std::optional<std::size_t>{};
+  EXPECT_EQ(got.out.complete, circle && (want->end == length || sample.has_value())) << line;
+  if (sample) {
     EXPECT_EQ(draft.hit_sample.data, start + want->end + 1) << line;
-    EXPECT_EQ(draft.hit_sample.length, 8u) << line;
+    EXPECT_EQ(draft.hit_sample.length, *sample) << line;
   } else {
     EXPECT_EQ(draft.hit_sample.length, 0u) << line;
   }
@@ -124,9 +138,21 @@ class HitObjectFastPath : public vesk::test::EveryImplementation {};
 
 TEST_P(HitObjectFastPath, EveryPatternReadsTheReferenceValues) {
   std::mt19937 rng(540);
-  const std::string tails[] = {
-      "",     ",0:0:0:0:", ",3:1:2:9:", ",0:0:0:0:x", ",0:0:0:0", ",", ",B|256:192|300:100,1,140",
-      ",3000"};
+  const std::string tails[] = {"",
+                               ",0:0:0:0:",
+                               ",3:1:2:9:",
+                               ",0:0:0:0:x",
+                               ",0:0:0:0",
+                               ",",
+                               ",B|256:192|300:100,1,140",
+                               ",3000",
+                               ",1:2:0:70:",
+                               ",0:0:0:0:hit.wav",
+                               ",0:0:0:0:a,b",
+                               ",123456789:2:3:4:",
+                               ",1234567890:2:3:4:",
+                               ",1:2::4:",
+                               ",1:2:3"};
   const std::string followers[] = {"\r\n7,7,7,1,0\n", "12,3:4:5:6:,9\n"};
   unsigned taken = 0, declined = 0;
   auto check = [&](const GuardedBuffer &buffer, std::size_t at, std::size_t length) {
@@ -180,8 +206,8 @@ TEST_P(HitObjectFastPath, TellingLinesAreTaken) {
       {"256,192,12345,1,0,0:0:0:0:", 256, 192, 12345, 1, 0},        // fixed shape, short sample
       {"256,192,12345,1,0,", 256, 192, 12345, 1, 0},                // empty sixth field
       {"256,192,123456,6,2,B|1:2,1,100", 256, 192, 123456, 6, 2},   // slider, fixed shape
-      {"1,2,3,1,0,0:0:0:0:x", 1, 2, 3, 1, 0},  // sample too long for the shortcut
-      {"1,2,3,1,0,0:0:0:0:,x", 1, 2, 3, 1, 0}, // sample followed by more fields
+      {"1,2,3,1,0,0:0:0:0:x", 1, 2, 3, 1, 0},                       // sample with a file name
+      {"1,2,3,1,0,0:0:0:0:,x", 1, 2, 3, 1, 0},                    // sample followed by more fields
       {"64,192,1000,128,0,1500:0:0:0:0:", 64, 192, 1000, 128, 0}, // hold note
       {"1,2,3,12,0,4000", 1, 2, 3, 12, 0},                        // spinner
   };
@@ -262,10 +288,16 @@ TEST_P(HitObjectFastPath, BytesBeyondTheLengthNeverCount) {
 // and followed by more text: every implementation takes the generic one's lines, with the same
 // values, so that both count the same lines as read by the fast path.
 TEST_P(HitObjectFastPath, TakesTheGenericImplementationsLines) {
-  const std::string seeds[] = {"256,192,12345,1,0",   "256,192,123456,6,2,B|1:2,1,100",
-                               "1,2,3,1,0,0:0:0:0:",  "999,999,2147483647,128,99",
-                               "1,999,1234,101,47",   "64,192,1000,128,0,1500:0:0:0:0:",
-                               "0,0,0000000000,0,00", "12,34,5678901234,5,6,7"};
+  const std::string seeds[] = {"256,192,12345,1,0",
+                               "256,192,123456,6,2,B|1:2,1,100",
+                               "1,2,3,1,0,0:0:0:0:",
+                               "999,999,2147483647,128,99",
+                               "1,999,1234,101,47",
+                               "64,192,1000,128,0,1500:0:0:0:0:",
+                               "0,0,0000000000,0,00",
+                               "12,34,5678901234,5,6,7",
+                               "99,999,214748364,1,99,1:2:3:4:a",
+                               "64,64,500,1,0,1:2:0:70:a.wav,x"};
   const char bytes[] = {'0', '5', '9', ',', ':', '.', '-', ' ', '\r', '|', 'x', '\0', '/'};
   std::mt19937 rng(2026);
   unsigned taken = 0;

@@ -96,6 +96,17 @@ TEST_P(HitObjectLine, CirclesAndLeadingFields) {
       {"64,64,500,1,0,1:x", 14, false},
       {"64,64,500,1,0,x", 14, false},
       {"64,64,500,1,0,0:0:0:", 14, false},
+      {"64,64,500,1,0,1:2:0:70:", 14, true, 64, 64, 500, 500, "1:2:0:70:"},
+      {"64,64,500,1,0,1:2:3:4:a_long_file_name.wav", 14, true, 64, 64, 500, 500,
+       "1:2:3:4:a_long_file_name.wav"},
+      {"64,64,500,1,0,1:2:3:4:a_long_file_name.wav,more", 14, true, 64, 64, 500, 500,
+       "1:2:3:4:a_long_file_name.wav"},
+      {"64,64,500,1,0,999999999:0:0:0:", 14, true, 64, 64, 500, 500, "999999999:0:0:0:"},
+      {"64,64,500,1,0,2147483647:0:0:0:", 14, true, 64, 64, 500, 500, "2147483647:0:0:0:"},
+      {"64,64,500,1,0,2147483648:0:0:0:", 14, false},
+      {"64,64,500,1,0,1:2::4:", 14, false},
+      {"64,64,500,1,0,1:2:3", 14, true, 64, 64, 500, 500, "1:2:3"},
+      {"999,999,2147483647,1,99,1:2:3:4:", 14, true, 999, 999, 2147483647, 2147483647, "1:2:3:4:"},
   };
   for (const LineCase &c : cases)
     expect_line(impl(), c);
@@ -441,6 +452,27 @@ TEST_P(HitObjectSection, AgreesWithTheGenericImplementationOnGeneratedSections) 
     EXPECT_GT(run.primary.counts.sliders, 10u);
     EXPECT_GT(run.primary.record.fast_path_hit_object_count, 10);
   }
+}
+
+// Lines of every length from one to a few 32-byte blocks, with each terminator, the buffer cut
+// at every byte near its end: the line ends are found across whole blocks and the last part of
+// the buffer alike.
+TEST_P(HitObjectSection, LongLinesAgreeAtEveryCut) {
+  const char *terminators[] = {"\n", "\r\n", "\r"};
+  std::string text;
+  for (std::size_t pad = 0; pad < 110; ++pad) {
+    std::string name(pad, 'a');
+    if (pad % 9 == 4)
+      name[pad / 2] = ',';
+    text += "64,64," + std::to_string(1000 + pad) + ",1,0,1:2:0:70:" + name + terminators[pad % 3];
+    if (pad % 5 == 0)
+      text += terminators[(pad / 5) % 3];
+  }
+  Capacities large{1000, 1000, 1000, 2000};
+  for (std::size_t cut = 1; cut < text.size(); cut += cut + 300 < text.size() ? 11 : 1)
+    SectionRun run(impl(), text.substr(0, cut), 14, large);
+  SectionRun run(impl(), text, 14, large);
+  EXPECT_EQ(run.object_count(), 110u);
 }
 
 } // namespace

@@ -268,12 +268,13 @@ TEST_P(EventsWindow, LineEndsAgreeWithTheGenericImplementation) {
 // Random lines made of the event types, fields and separators the event reader tells apart,
 // some longer than the first window: every implementation agrees with the generic one.
 TEST_P(EventsWindow, RandomLinesAgreeWithTheGenericImplementation) {
-  const char *types[] = {"0",  "1",      "2", "Video", "Break", "3", "video", " A",  "_B",  "\t0",
-                         "//", "Sprite", "/", " /",    "[",     " ", "",      "  A", " \t", "  /"};
+  const char *types[] = {"0",  "1",   "2",   "Video",  "Break", "3",  "video", " A",
+                         "_B", "\t0", "//",  "Sprite", "/",     " /", "[",     " ",
+                         "",   "  A", " \t", "  /",    "  //",  "  ", "   ",   "  \t"};
   const char *fields[] = {"100", " 2.5 ", "-7", "x", "", "\"bg.jpg\"", " a b ", "\"", "1e3", "\t"};
   std::mt19937_64 random(11);
   std::string text;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     text += types[random() % std::size(types)];
     for (std::size_t k = random() % 5; k > 0; --k)
       text += std::string(",") + fields[random() % std::size(fields)];
@@ -282,7 +283,7 @@ TEST_P(EventsWindow, RandomLinesAgreeWithTheGenericImplementation) {
     text += random() % 2 ? "\n" : "\r\n";
   }
   GuardedBuffer buffer(text);
-  ListRun tested(20000), expected(20000);
+  ListRun tested(30000), expected(30000);
   run_section(tested, Section::events, &impl(), buffer, 24);
   run_section(expected, Section::events, &reference(), buffer, 24);
   EXPECT_TRUE(same_results(tested, expected));
