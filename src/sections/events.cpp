@@ -20,7 +20,8 @@ namespace {
 // The common form of a break: two times of 1 to 7 plain digits, at least 8 bytes in all (the
 // reader loads the first 8 and the last 8). False for any other form, which the general reader
 // then decides.
-bool read_plain_break(const char *rest, const char *line_end, double &start, double &end) {
+[[maybe_unused]] bool read_plain_break(const char *rest, const char *line_end, double &start,
+                                       double &end) {
   if (line_end - rest < 8)
     return false;
   const std::uint64_t head = load_known_word8(rest);
