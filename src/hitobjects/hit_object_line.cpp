@@ -16,38 +16,11 @@ namespace vesk {
 namespace VESK_IMPLEMENTATION {
 namespace {
 
-// The fast path of a coordinate: [-] 1 to 7 digits [. 1 to 7 digits] ended by ','. Returns
-// the position of that comma, or nullptr (declined) when the text has another form. Where it
-// takes the text, scan_float_bounded would read the same short decimal with nothing to skip
-// before or after it, so the value and the comma it finds are the same.
-[[maybe_unused, gnu::always_inline]] inline const char *
-read_short_coordinate(const HitObjectLine &line, const char *p, float &out) {
-  const bool negative = p < line.end && *p == '-';
-  p += negative;
-  const std::uint64_t word = load_line_word8(p, line.end, line.buffer_end);
-  const unsigned integer_digits = leading_digit_count(word);
-  if (integer_digits == 0 || integer_digits == 8)
-    return nullptr;
-  ShortDecimal decimal{p + integer_digits, combine_digits(word, integer_digits), 0, negative};
-  if (decimal.end < line.end && *decimal.end == '.') {
-    const std::uint64_t fraction = load_line_word8(decimal.end + 1, line.end, line.buffer_end);
-    decimal.fraction_digits = leading_digit_count(fraction);
-    if (decimal.fraction_digits == 0 || decimal.fraction_digits == 8)
-      return nullptr;
-    decimal.mantissa = decimal.mantissa * integer_powers_of_ten[decimal.fraction_digits] +
-                       combine_digits(fraction, decimal.fraction_digits);
-    decimal.end += 1 + decimal.fraction_digits;
-  }
-  if (decimal.end >= line.end || *decimal.end != ',' || !short_decimal_to_float(decimal, out) ||
-      !(std::fabs(out) <= coordinate_bound))
-    return nullptr;
-  return decimal.end;
-}
-
 // One coordinate followed by ','; returns the position of that comma, or nullptr.
 const char *scan_coordinate(const HitObjectLine &line, const char *p, float &out) {
   if constexpr (takes_fast_paths) {
-    if (const char *comma = read_short_coordinate(line, p, out))
+    const char *comma = read_short_coordinate(p, line.end, line.buffer_end, out);
+    if (comma != nullptr && *comma == ',')
       return comma;
   }
   const char *after = scan_float_bounded(p, line.end, out, coordinate_bound);
@@ -75,10 +48,10 @@ bool read_hit_sample_field(const HitObjectLine &line, const char *p, TextSpan &o
   return is_valid_hit_sample(out, HitSampleMode::four_fields);
 }
 
-// The fast path of an end time: 1 to 8 bare digits ended by the line end, ':' or ','.
-// Returns the position after the digits, or nullptr (declined) when the time has another form.
+// The fast path of a time: 1 to 8 bare digits ended by the line end, ':' or ','. Returns the
+// position after the digits, or nullptr (declined) when the time has another form.
 [[maybe_unused, gnu::always_inline]] inline const char *
-read_short_end_time(const HitObjectLine &line, const char *p, double &out) {
+read_short_time(const HitObjectLine &line, const char *p, double &out) {
   std::uint64_t word = load_line_word8(p, line.end, line.buffer_end);
   unsigned digits = leading_digit_count(word);
   if (digits == 0)
@@ -90,11 +63,12 @@ read_short_end_time(const HitObjectLine &line, const char *p, double &out) {
   return after;
 }
 
-// The end time of a spinner or a hold note from p to its first byte after it: the short reader
-// first where there is one, else the general one. nullptr when there is no number at p.
-const char *read_end_time(const HitObjectLine &line, const char *p, double &out) {
+// A time (the start time, or the end time of a spinner or a hold note) from p to its first byte
+// after it: the short reader first where there is one, else the general one. nullptr when there
+// is no number at p.
+const char *read_time(const HitObjectLine &line, const char *p, double &out) {
   if constexpr (takes_fast_paths) {
-    if (const char *after = read_short_end_time(line, p, out))
+    if (const char *after = read_short_time(line, p, out))
       return after;
   }
   const char *after = scan_time(p, line.end, out);
@@ -112,8 +86,8 @@ bool parse_hit_object_line(const HitObjectLine &line, HitObjectSection &section,
   if (p == nullptr || (p = scan_coordinate(line, p + 1, object.y)) == nullptr)
     return false;
   const char *time = p + 1;
-  p = scan_time(time, line_end, object.start_time);
-  if (p == time || p == line_end || *p != ',')
+  p = read_time(line, time, object.start_time);
+  if (p == nullptr || p == line_end || *p != ',')
     return false;
   p = scan_integer(p + 1, line_end, object.type);
   if (p == nullptr || p == line_end || *p != ',')
@@ -143,7 +117,7 @@ bool read_circle_extras(const HitObjectLine &line, const char *pos, HitObject &o
 bool read_spinner_extras(const HitObjectLine &line, const char *pos, HitObject &object) {
   if (pos == line.end)
     return false;
-  const char *p = read_end_time(line, pos + 1, object.end_time);
+  const char *p = read_time(line, pos + 1, object.end_time);
   if (p == nullptr)
     return false;
   if (p == line.end) {
@@ -161,7 +135,7 @@ bool read_hold_extras(const HitObjectLine &line, const char *pos, HitObject &obj
   }
   if (*pos != ',')
     return false;
-  const char *p = read_end_time(line, pos + 1, object.end_time);
+  const char *p = read_time(line, pos + 1, object.end_time);
   if (p == nullptr)
     return false;
   if (p == line.end || *p == ',')

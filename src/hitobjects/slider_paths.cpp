@@ -31,18 +31,24 @@ bool is_curve_letter(char c) { return c == 'B' || c == 'C' || c == 'L' || c == '
 
 // The run of points that shares one curve letter; start is an absolute slider_points index.
 struct Segment {
-  std::uint8_t letter;
-  std::uint32_t degree;
-  bool has_degree;
   std::uint64_t start;
+  std::uint32_t degree;
+  std::uint8_t letter;
+  bool has_degree;
 };
 
 // What one slider has written so far, what to give back if it is refused, and the line being
 // read: its end, the end of the host's buffer, and the byte masks of the current window (the
-// plain readers leave them alone). The small fields come last, where their padding is not
-// between initialised members: the work is then built field by field instead of being zeroed
-// whole first.
+// plain readers leave them alone). Built member by member by its constructor: as an aggregate
+// it was zeroed whole first, for the sake of its padding.
 struct SliderWork {
+  SliderWork(BeatmapRecord &record, HitObjectCounts &counts, std::uint8_t letter,
+             const char *line_end, const char *end, const LineMasks &masks)
+      : record(record), counts(counts), first_point(counts.slider_points),
+        first_segment(counts.slider_segments), line_end(line_end), end(end),
+        masks(masks), current{counts.slider_points, 0, letter, false}, opening_letter(letter),
+        with_segments(record.format_version >= 128), curve_changed(false) {}
+
   BeatmapRecord &record;
   HitObjectCounts &counts;
   const std::uint64_t first_point;
@@ -80,25 +86,62 @@ const char *read_opening_degree(const char *p, const char *line_end, std::uint32
   return skip_white_space(run.end, line_end);
 }
 
-// x ':' y from p (the byte after a '|'); returns the position after y and its white space.
-const char *read_point(const char *p, const char *line_end, bool truncate, PathPoint &point) {
+// x ':' y through the general float reader; returns the position after y and its white space.
+const char *scan_point(const char *p, const char *line_end, PathPoint &point) {
   const char *colon = scan_float_bounded(p, line_end, point.x, coordinate_bound);
   if (colon == p || colon == line_end || *colon != ':')
     return nullptr;
   const char *after = scan_float_bounded(colon + 1, line_end, point.y, coordinate_bound);
-  if (after == colon + 1)
+  return after == colon + 1 ? nullptr : after;
+}
+
+// The fast path of a point: two short coordinates x ':' y, followed by '|' or ','.
+[[maybe_unused]] const char *read_short_point(const char *p, const char *line_end, const char *end,
+                                              PathPoint &point) {
+  const char *colon = read_short_coordinate(p, line_end, end, point.x);
+  if (colon == nullptr || *colon != ':')
     return nullptr;
-  if (truncate) {
+  const char *after = read_short_coordinate(colon + 1, line_end, end, point.y);
+  return after != nullptr && (*after == '|' || *after == ',') ? after : nullptr;
+}
+
+// x ':' y from p (the byte after a '|'); returns the position after y and its white space.
+// end is the end of the host's buffer.
+const char *read_point(const char *p, const char *line_end, const char *end, bool truncate,
+                       PathPoint &point) {
+  const char *after = nullptr;
+  if constexpr (takes_fast_paths)
+    after = read_short_point(p, line_end, end, point);
+  if (after == nullptr)
+    after = scan_point(p, line_end, point);
+  if (after != nullptr && truncate) {
     point.x = truncate_toward_zero(point.x);
     point.y = truncate_toward_zero(point.y);
   }
   return after;
 }
 
+// read_point where the point-run reader has taken the plain items and leaves it only the rare
+// others: out of line, where inlined it would crowd the registers of the reader's usual path.
+// The plain engine reads every point with read_point, inlined.
+[[maybe_unused, gnu::noinline]] const char *read_declined_point(const char *p, const char *line_end,
+                                                                const char *end, bool truncate,
+                                                                PathPoint &point) {
+  return read_point(p, line_end, end, truncate, point);
+}
+
+const char *read_item_point(const char *p, const char *line_end, const char *end, bool truncate,
+                            PathPoint &point) {
+  if constexpr (takes_fast_paths)
+    return read_declined_point(p, line_end, end, truncate, point);
+  else
+    return read_point(p, line_end, end, truncate, point);
+}
+
 // A curve-change item from its '|': letter, optional degree after 'B', '|', a point that both
 // segments share.
 const char *read_curve_change(SliderWork &work, const char *bar, const char *line_end) {
-  Segment next{static_cast<std::uint8_t>(bar[1]), 0, false, 0};
+  Segment next{0, 0, static_cast<std::uint8_t>(bar[1]), false};
   const char *p = bar + 2;
   if (next.letter == 'B' && p < line_end && is_digit(*p)) {
     std::int64_t degree;
@@ -112,7 +155,7 @@ const char *read_curve_change(SliderWork &work, const char *bar, const char *lin
   if (p == line_end || *p != '|')
     return nullptr;
   PathPoint point;
-  p = read_point(p + 1, line_end, false, point);
+  p = read_item_point(p + 1, line_end, work.end, false, point);
   next.start = work.counts.slider_points;
   if (p == nullptr || !append_point(work, point) || !close_segment(work, next.start + 1))
     return nullptr;
@@ -153,7 +196,7 @@ const char *read_path_items(SliderWork &work, const char *p) {
       p = read_curve_change(work, p, line_end);
     } else {
       PathPoint point;
-      p = read_point(p + 1, line_end, truncate, point);
+      p = read_item_point(p + 1, line_end, work.end, truncate, point);
       if (p != nullptr && !append_point(work, point))
         return nullptr;
     }
@@ -314,10 +357,8 @@ struct SliderTail {
 // The fast path of the whole tail, from the ',' that ends the path to the line's end, when one
 // window holds all of it: field bounds from its comma mask, slides of 1 to 7 bare digits, a
 // short-decimal length, each sample field proved where the masks can. Declines (false) for any
-// other form; the window may have moved. Kept out of line with all it calls inlined, so that the
-// tail's masks stay in registers.
-[[maybe_unused, gnu::noinline, gnu::flatten]] bool
-read_masked_tail(SliderWork &work, const char *comma, SliderTail &tail) {
+// other form; the window may have moved.
+[[maybe_unused]] bool read_masked_tail(SliderWork &work, const char *comma, SliderTail &tail) {
   LineMasks &m = work.masks;
   std::size_t offset = static_cast<std::size_t>(comma - m.base);
   if (offset >= line_window || (m.beyond_line >> offset) == 0) {
@@ -349,7 +390,7 @@ read_masked_tail(SliderWork &work, const char *comma, SliderTail &tail) {
   tail.slides = slides;
   if (slides_end == line_end_at) {
     tail.length = 0.0;
-    tail.samples = SliderSamples{};
+    tail.samples = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, true, true};
     return true;
   }
   const unsigned length_end = next_stop();
@@ -369,12 +410,13 @@ read_masked_tail(SliderWork &work, const char *comma, SliderTail &tail) {
   samples.edge_sounds = next_sample_field();
   samples.edge_sets = next_sample_field();
   samples.hit_sample = next_sample_field();
+  // An empty field is acceptable: the validators would say so.
   samples.edge_sets_proved =
-      samples.edge_sets.length != 0 &&
+      samples.edge_sets.length == 0 ||
       is_masked_edge_sets(m, static_cast<unsigned>(samples.edge_sets.data - m.base),
                           static_cast<unsigned>(samples.edge_sets.length));
   samples.hit_sample_proved =
-      samples.hit_sample.length != 0 &&
+      samples.hit_sample.length == 0 ||
       is_masked_hit_sample(m, static_cast<unsigned>(samples.hit_sample.data - m.base),
                            static_cast<unsigned>(samples.hit_sample.length));
   return true;
@@ -459,22 +501,16 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
 
 } // namespace
 
-bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft,
-                        const char *p, const char *line_end, const char *end,
-                        const HitObjectScanConstants &constants) {
+// Everything the reader calls in this file is inlined into it (flatten): left to its own
+// judgement, the compiler keeps the short-decimal conversion out of line and passes its parts
+// through memory.
+[[gnu::flatten]] bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts,
+                                         HitObject &draft, const char *p, const char *line_end,
+                                         const char *end, const HitObjectScanConstants &constants) {
   if (p == line_end || !is_curve_letter(*p) || counts.sliders >= record.sliders.count)
     return false;
-  SliderWork work{record,
-                  counts,
-                  counts.slider_points,
-                  counts.slider_segments,
-                  line_end,
-                  end,
-                  first_masks(p + 1, line_end, end, constants),
-                  {static_cast<std::uint8_t>(*p), 0, false, counts.slider_points},
-                  static_cast<std::uint8_t>(*p),
-                  record.format_version >= 128,
-                  false};
+  SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end,
+                  first_masks(p + 1, line_end, end, constants));
   if (read_slider_body(work, draft, p + 1))
     return true;
   counts.slider_points = work.first_point;

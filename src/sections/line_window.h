@@ -27,20 +27,32 @@ struct ListLineMasks {
   std::uint64_t non_digits;
 };
 
+// The broadcast bytes of line_masks, made once per section: every vector register is lost at
+// a call, and a section loop calls its general reader, so a compiler otherwise builds them
+// again for every line.
+struct ListLineBytes {
+  __m256i commas;
+  NonDigitBytes non_digits;
+};
+
+inline ListLineBytes make_list_line_bytes() {
+  return {_mm256_set1_epi8(','), make_non_digit_bytes()};
+}
+
 // line: a line of at most 64 bytes, terminator excluded, and low its first 32 bytes as
 // load_block32 gives them; end: the end of the host's buffer. The second block is loaded only
 // for a line longer than 32 bytes, so no load starts at or beyond end.
-inline ListLineMasks line_masks(__m256i low, const char *line, std::size_t length,
-                                const char *end) {
+inline ListLineMasks line_masks(__m256i low, const char *line, std::size_t length, const char *end,
+                                const ListLineBytes &bytes) {
   std::uint32_t commas_high = 0, non_digits_high = 0;
   if (length > 32) {
     const __m256i high = load_block32(line + 32, end);
-    commas_high = match_mask(high, ',');
-    non_digits_high = non_digit_mask(high);
+    commas_high = match_mask(high, bytes.commas);
+    non_digits_high = non_digit_mask(high, bytes.non_digits);
   }
   const std::uint64_t inside = low_bits(length);
-  return {join_masks(match_mask(low, ','), commas_high) & inside,
-          join_masks(non_digit_mask(low), non_digits_high) & inside};
+  return {join_masks(match_mask(low, bytes.commas), commas_high) & inside,
+          join_masks(non_digit_mask(low, bytes.non_digits), non_digits_high) & inside};
 }
 
 // Bit i set when byte i of the 64 bytes from window is CR or LF; no bit at or beyond end.

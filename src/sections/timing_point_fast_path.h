@@ -1,6 +1,6 @@
-// The vector reader of typical timing-point lines: eight fields of digits and commas, with an
-// optional '-' and '.' in the beat length. It never rejects: it reads the line or declines it,
-// and parse_timing_point_line decides every declined line. For every line it reads, the record
+// The vector reader of typical timing-point lines: eight (or six) fields of digits and commas,
+// with an optional '-' and '.' in the beat length. It never rejects: it reads the line or declines
+// it, and parse_timing_point_line decides every declined line. For every line it reads, the record
 // is bit for bit the general reader's.
 #pragma once
 
@@ -188,12 +188,15 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
                        std::uint64_t non_digits, std::int32_t time_offset, const char *buffer_end,
                        TimingPoint &point) {
   using namespace timing_point_vector;
-  if (length < 15 || length > 63 || __builtin_popcountll(commas) != 7)
+  // Eight fields, or the six of older files (uninherited and effects keep their defaults):
+  // 7 or 5 commas, the only counts that give 7 with bit 1 set.
+  const int comma_count = __builtin_popcountll(commas);
+  if (length < 11 || length > 63 || (comma_count | 2) != 7)
     return false;
   const auto c0 = static_cast<unsigned>(__builtin_ctzll(commas));
   const std::uint64_t later_commas = commas & (commas - 1);
   const auto c1 = static_cast<unsigned>(__builtin_ctzll(later_commas));
-  // Fields 3 to 8 hold 1 to 4 bytes each: from c1 on, no two field ends (the commas and the
+  // Fields 3 to 8 (or 6) hold 1 to 4 bytes each: from c1 on, no two field ends (the commas and the
   // line end) are adjacent, and every byte has a field end at most 4 bytes after it.
   const std::uint64_t ends = (later_commas | std::uint64_t{1} << length) >> c1;
   std::uint64_t near_end = ends | ends >> 1;
@@ -227,9 +230,6 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
   const auto index_end = static_cast<unsigned>(__builtin_ctzll(rest));
   rest &= rest - 1;
   const auto volume_end = static_cast<unsigned>(__builtin_ctzll(rest));
-  rest &= rest - 1;
-  const auto uninherited_end = static_cast<unsigned>(__builtin_ctzll(rest));
-  const auto effects_digits = static_cast<unsigned>(length) - c1 - uninherited_end - 1;
   const __m128i middle =
       read_middle_fields(text + c1 + 1, meter_end, set_end, index_end, volume_end);
   if (static_cast<std::uint32_t>(_mm_extract_epi32(middle, 1)) >= 4) // sample set 0 to 3
@@ -249,10 +249,17 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
   // meter, sample_set, sample_index and volume are four adjacent 32-bit fields.
   static_assert(offsetof(TimingPoint, volume) == offsetof(TimingPoint, meter) + 12);
   _mm_storeu_si128(reinterpret_cast<__m128i *>(&point.meter), middle);
-  const char *effects = text + c1 + uninherited_end + 1;
-  point.uninherited = text[c1 + volume_end + 1] == '1';
-  point.effects = static_cast<std::int32_t>(
-      effects_digits == 1 ? *effects - '0' : short_field_value(effects, effects_digits));
+  point.uninherited = true;
+  point.effects = 0;
+  rest &= rest - 1;
+  if (rest != 0) { // eight fields
+    const auto uninherited_end = static_cast<unsigned>(__builtin_ctzll(rest));
+    const auto effects_digits = static_cast<unsigned>(length) - c1 - uninherited_end - 1;
+    const char *effects = text + c1 + uninherited_end + 1;
+    point.uninherited = text[c1 + volume_end + 1] == '1';
+    point.effects = static_cast<std::int32_t>(
+        effects_digits == 1 ? *effects - '0' : short_field_value(effects, effects_digits));
+  }
   return true;
 }
 

@@ -88,6 +88,14 @@ bool read_optional_fields(const CommaFinder &finder, const char *p, TimingPoint 
   return static_cast<std::uint64_t>(std::int64_t{sample_set}) < 4;
 }
 
+#if VESK_HAS_AVX2
+using SectionBytes = ListLineBytes;
+inline SectionBytes make_section_bytes() { return make_list_line_bytes(); }
+#else
+struct SectionBytes {};
+inline SectionBytes make_section_bytes() { return {}; }
+#endif
+
 // Hands a line's record to the host's array; a valid line that finds the array full is
 // rejected like an invalid one, so the host can tell that its array was too small.
 bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const TimingPoint &point) {
@@ -97,7 +105,8 @@ bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const Timi
 // The verdict on a content line (leading white space included), stored when accepted. A line
 // that opens with '[' but is not a header (a misspelt one, say) holds no number: rejected
 // before any reader looks at it.
-bool read_timing_point(const TimingPointsContext &context, const SectionLine &section_line) {
+bool read_timing_point(const TimingPointsContext &context, const SectionLine &section_line,
+                       [[maybe_unused]] const SectionBytes &bytes) {
   const char *line = section_line.start;
   const std::size_t length = section_line.length;
   if (line[0] == '[')
@@ -107,7 +116,8 @@ bool read_timing_point(const TimingPointsContext &context, const SectionLine &se
 #if VESK_HAS_AVX2
   if (length <= 64) {
     const char *buffer_end = section_line.buffer_end;
-    const ListLineMasks masks = line_masks(section_line.first_block, line, length, buffer_end);
+    const ListLineMasks masks =
+        line_masks(section_line.first_block, line, length, buffer_end, bytes);
     if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, context.time_offset,
                                 buffer_end, point) &&
         !parse_timing_point_line(line, line_end, &masks.commas, context.time_offset, point))
@@ -146,7 +156,10 @@ bool parse_timing_point_line(const char *line, const char *line_end, const std::
 
 const char *read_timing_points_section(SectionInput input, const TimingPointsContext &context) {
   std::uint64_t rejected = 0;
-  auto read_line = [&](const SectionLine &line) { rejected += !read_timing_point(context, line); };
+  const SectionBytes bytes = make_section_bytes();
+  auto read_line = [&](const SectionLine &line) {
+    rejected += !read_timing_point(context, line, bytes);
+  };
   const char *next_header = scan_section_lines(input.begin, input.end, read_line);
   add_to_counter(context.record.invalid_value_count, rejected);
   return next_header;

@@ -7,6 +7,10 @@
 
 #include "text/block_load.h"
 
+#if VESK_HAS_AVX2
+#include "text/block_masks.h"
+#endif
+
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
@@ -80,7 +84,7 @@ inline const char *find_line_terminator_plain(const char *p, const char *end) {
 inline const char *find_line_terminator_vector(const char *p, const char *end) {
   for (; p < end; p += 32) {
     __m256i block = load_block32(p, end);
-    std::uint32_t hits = match_mask(block, '\r') | match_mask(block, '\n');
+    std::uint32_t hits = terminator_mask(block);
     if (hits != 0) {
       std::size_t at = static_cast<std::size_t>(__builtin_ctz(hits));
       return at < bytes_left(p, end) ? p + at : end;

@@ -115,7 +115,8 @@ TEST_P(HitObjectLine, CirclesAndLeadingFields) {
 // Coordinates with a fraction, which the five-field fast path leaves to the general reader:
 // its short reader takes [-] 1 to 7 digits [. 1 to 7 digits] before a ',' and leaves every
 // other form (longer runs, a '+', white space, an exponent, a bare point, a float midpoint)
-// to the full scanner; both must give the same value and verdict.
+// to the full scanner; both must give the same value and verdict. The same for the start time
+// on such lines (1 to 8 bare digits, or the full scanner).
 TEST_P(HitObjectLine, FractionalCoordinates) {
   const LineCase cases[] = {
       {"256.5,192.25,1000,1,0", 128, true, 256.5f, 192.25f, 1000, 1000, ""},
@@ -145,6 +146,22 @@ TEST_P(HitObjectLine, FractionalCoordinates) {
       {"1.5,", 128, false},
       {"1.5,2.5", 128, false},
       {"1.5,2.5,", 128, false},
+      // start times read by the same reader: its 8-digit short reader, then the full scanner
+      {"1.5,2,99999999,1,0", 128, true, 1.5f, 2, 99999999, 99999999, ""},
+      {"1.5,2,123456789,1,0", 128, true, 1.5f, 2, 123456789, 123456789, ""},
+      {"1.5,2,00001000,1,0", 128, true, 1.5f, 2, 1000, 1000, ""},
+      {"1.5,2,0,1,0", 128, true, 1.5f, 2, 0, 0, ""},
+      {"1.5,2,2147483647,1,0", 128, true, 1.5f, 2, 2147483647, 2147483647, ""},
+      {"1.5,2,2147483648,1,0", 128, false},
+      {"1.5,2,-1000,1,0", 128, true, 1.5f, 2, -1000, -1000, ""},
+      {"1.5,2,+1000,1,0", 128, true, 1.5f, 2, 1000, 1000, ""},
+      {"1.5,2, 1000 ,1,0", 128, true, 1.5f, 2, 1000, 1000, ""},
+      {"1.5,2,1000.5,1,0", 128, true, 1.5f, 2, 1000.5, 1000.5, ""},
+      {"1.5,2,1e3,1,0", 128, true, 1.5f, 2, 1000, 1000, ""},
+      {"1.5,2,1000:5,1,0", 128, false},
+      {"1.5,2,1000x,1,0", 128, false},
+      {"1.5,2,,1,0", 128, false},
+      {"1.5,2,1000", 128, false},
   };
   for (const LineCase &c : cases)
     expect_line(impl(), c);

@@ -381,6 +381,54 @@ TEST_P(SliderPath, ThousandsOfPoints) {
   }
 }
 
+// The point that a curve change shares is read by the plain point reader: its short reader
+// takes two [-] 1 to 7 digits [. 1 to 7 digits] numbers around the ':' before a '|' or ',' and
+// leaves every other form to the full scanner; both give the same value and verdict.
+TEST_P(SliderPath, PointsAfterACurveChange) {
+  struct Case {
+    const char *point;
+    bool accepted;
+    Point value = {0, 0};
+  } cases[] = {
+      {"1:2", true, {1, 2}},
+      {"-1.5:2.25", true, {-1.5f, 2.25f}},
+      {"1234567.1234567:-7654321.5", false},
+      {"131072:-131072", true, {131072, -131072}},
+      {"131072.007:1", true, {131072, 1}},
+      {"131072.0078125:0", true, {131072, 0}},
+      {"131072.008:1", false},
+      {"1:131073", false},
+      {"0000001.5000000:00000002", true, {1.5f, 2}},
+      {"12345678:1", false},
+      {"202.41:264.4384", true, {202.41f, 264.4384f}},
+      {"1.5 :2", true, {1.5f, 2}},
+      {"1.5: 2 ", true, {1.5f, 2}},
+      {"+1:2", true, {1, 2}},
+      {"1e2:3", true, {100, 3}},
+      {".5:5.", true, {0.5f, 5}},
+      {"-0:-0.5", true, {0, -0.5f}},
+      {"--1:2", false},
+      {"1:2x", false},
+      {"1:", false},
+      {":1", false},
+      {"1;2", false},
+      {"1.2.3:4", false},
+  };
+  for (const Case &c : cases) {
+    for (const char *after : {",1,100", "|9:9,1,100"}) {
+      const std::string line = slider_head + "B|0:0|L|" + c.point + after;
+      SCOPED_TRACE(line);
+      SectionRun run(impl(), line, 128);
+      ASSERT_EQ(run.object_count(), c.accepted ? 1u : 0u);
+      if (!c.accepted)
+        continue;
+      const std::vector<Point> points = points_of(run, run.slider(0));
+      EXPECT_EQ(points[1].x, c.value.x);
+      EXPECT_EQ(points[1].y, c.value.y);
+    }
+  }
+}
+
 // The same tails after paths of every length from 5 to 75 bytes, so that each tail starts and
 // ends at every offset of the path's 64-byte window (inside it, across its end, beyond it),
 // each line once ended by the buffer itself and once followed by another line. Every

@@ -103,6 +103,21 @@ TEST_P(EventsTest, Breaks) {
       {"2,0,nan", 0, {}, 1},
       {"2,1e400,0", 0, {}, 1},
       {"2,100,200\n2,x\nBreak,5,6", 0, {{100, 200}, {5, 6}}, 1},
+      // Plain times of up to 7 digits, and the forms just beyond them.
+      {"2,1234567,7654321", 24, {{1234591, 7654345}}, 0},
+      {"Break,0001000,0002000", 0, {{1000, 2000}}, 0},
+      {"2,7654321,1", 0, {{7654321, 7654321}}, 0},
+      {"2,12345678,1", 0, {{12345678, 12345678}}, 0},
+      {"2,1,12345678", 0, {{1, 12345678}}, 0},
+      {"2,1234567,1234 ", 0, {{1234567, 1234567}}, 0},
+      {"2,123456,\t1234", 0, {{123456, 123456}}, 0},
+      {"2,1234 ,123456", 0, {{1234, 123456}}, 0},
+      {"2,123456,12a4567", 0, {}, 1},
+      {"2,1234x567890", 0, {}, 1},
+      {"2,123456 7654321", 0, {}, 1},
+      {"2,12345,6789,0", 0, {}, 1},
+      {"2,1234567,", 0, {}, 1},
+      {"2,,12345678", 0, {}, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -268,12 +283,13 @@ TEST_P(EventsWindow, LineEndsAgreeWithTheGenericImplementation) {
 // Random lines made of the event types, fields and separators the event reader tells apart,
 // some longer than the first window: every implementation agrees with the generic one.
 TEST_P(EventsWindow, RandomLinesAgreeWithTheGenericImplementation) {
-  const char *types[] = {"0",  "1",      "2", "Video", "Break", "3", "video", " A",  "_B",  "\t0",
-                         "//", "Sprite", "/", " /",    "[",     " ", "",      "  A", " \t", "  /"};
+  const char *types[] = {"0",  "1",   "2",   "Video",  "Break", "3",  "video", " A",
+                         "_B", "\t0", "//",  "Sprite", "/",     " /", "[",     " ",
+                         "",   "  A", " \t", "  /",    "  //",  "  ", "   ",   "  \t"};
   const char *fields[] = {"100", " 2.5 ", "-7", "x", "", "\"bg.jpg\"", " a b ", "\"", "1e3", "\t"};
   std::mt19937_64 random(11);
   std::string text;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     text += types[random() % std::size(types)];
     for (std::size_t k = random() % 5; k > 0; --k)
       text += std::string(",") + fields[random() % std::size(fields)];
@@ -282,7 +298,7 @@ TEST_P(EventsWindow, RandomLinesAgreeWithTheGenericImplementation) {
     text += random() % 2 ? "\n" : "\r\n";
   }
   GuardedBuffer buffer(text);
-  ListRun tested(20000), expected(20000);
+  ListRun tested(30000), expected(30000);
   run_section(tested, Section::events, &impl(), buffer, 24);
   run_section(expected, Section::events, &reference(), buffer, 24);
   EXPECT_TRUE(same_results(tested, expected));

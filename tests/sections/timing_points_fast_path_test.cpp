@@ -172,12 +172,17 @@ TEST_P(TimingPointVectorReader, EveryFieldLengthCombination) {
           maker.digits(len[0]), maker.sample_set(len[1], high_sample_set),
           maker.digits(len[2]), maker.digits(len[3]),
           maker.digits(len[4]), maker.digits(len[5])};
-      std::string line = join(fields);
-      Verdict verdict = compare_readers(impl(), line, combo % 3 == 0 ? 24 : 0);
-      // Only a sample set of 4 or more (which the general reader rejects) is declined.
-      EXPECT_EQ(verdict.taken, !high_sample_set) << line;
-      taken += verdict.taken;
-      ++lines;
+      // All eight fields, and the first six alone (older files) for the first 256 combinations.
+      for (std::size_t count : {std::size_t{8}, std::size_t{6}}) {
+        if (count == 6 && combo >= 256)
+          continue;
+        std::string line = join({fields.begin(), fields.begin() + count});
+        Verdict verdict = compare_readers(impl(), line, combo % 3 == 0 ? 24 : 0);
+        // Only a sample set of 4 or more (which the general reader rejects) is declined.
+        EXPECT_EQ(verdict.taken, !high_sample_set) << line;
+        taken += verdict.taken;
+        ++lines;
+      }
     }
   EXPECT_GT(taken, lines / 2);
 }
@@ -197,6 +202,7 @@ TEST_P(TimingPointVectorReader, EveryBeatLengthShape) {
 TEST_P(TimingPointVectorReader, DeclinesEveryOtherShape) {
   const char *lines[] = {
       "100,500",                                // fewer fields
+      "100,500,4,1,0",                          //
       "100,500,4,1,0,100,1",                    // seven fields
       "100,500,4,1,0,100,1,0,",                 // nine fields
       "100,500,4,1,0,100,1,0,5",                //
@@ -239,12 +245,19 @@ TEST_P(TimingPointVectorReader, DeclinesEveryOtherShape) {
       "100,500,4,10,0,100,1,0",                 //
       "1,1,1,1,1,1,1",                          // 13 bytes
       "1,1,1,1,1,1,1,",                         // 14 bytes, empty effects
+      "100,500,4,1,0,",                         // six fields: empty volume
+      "100,500,4,1,0,10000",                    // volume of 5 digits
+      "100,500,4,4,0,100",                      // sample set 4
+      "100,500,4,1,0,1.0",                      // '.' in the volume
+      "1,1,1,1,1,",                             // 10 bytes
   };
   for (const char *line : lines) {
     Verdict verdict = compare_readers(impl(), line, 0);
     EXPECT_FALSE(verdict.taken) << line;
   }
-  EXPECT_TRUE(compare_readers(impl(), "1,1,1,1,1,1,1,1", 0).taken); // the shortest line it takes
+  // The shortest lines it takes, of eight and of six fields.
+  EXPECT_TRUE(compare_readers(impl(), "1,1,1,1,1,1,1,1", 0).taken);
+  EXPECT_TRUE(compare_readers(impl(), "1,1,1,1,1,1", 0).taken);
 }
 
 // Only the line's bytes count: the same lines followed by digits, commas and terminators that
