@@ -1,5 +1,6 @@
 #include "sections/events.h"
 
+#include "number/digit_words.h"
 #include "number/real_fields.h"
 #include "record/counters.h"
 #include "record/host_arrays.h"
@@ -16,8 +17,36 @@ namespace VESK_IMPLEMENTATION {
 
 namespace {
 
+// The common form of a break: two times of 1 to 7 plain digits, at least 8 bytes in all (the
+// reader loads the first 8 and the last 8). False for any other form, which the general reader
+// then decides.
+[[maybe_unused]] bool read_plain_break(const char *rest, const char *line_end, double &start,
+                                       double &end) {
+  if (line_end - rest < 8)
+    return false;
+  const std::uint64_t head = load_known_word8(rest);
+  const unsigned first_digits = leading_digit_count(head);
+  if (first_digits - 1 > 6 || rest[first_digits] != ',')
+    return false;
+  const char *second = rest + first_digits + 1;
+  const auto second_digits = static_cast<unsigned>(line_end - second);
+  if (second_digits - 1 > 6)
+    return false;
+  // The last 8 bytes of the line, shifted so that the second time opens the word.
+  const std::uint64_t tail = load_known_word8(line_end - 8) >> (8 * (8 - second_digits));
+  if (leading_digit_count(tail) != second_digits)
+    return false;
+  start = static_cast<double>(combine_digits(head, first_digits));
+  end = static_cast<double>(combine_digits(tail, second_digits));
+  return true;
+}
+
 // Two times separated by a comma, and nothing else.
 bool read_break(const char *rest, const char *line_end, double &start, double &end) {
+  if constexpr (takes_fast_paths) {
+    if (read_plain_break(rest, line_end, start, end))
+      return true;
+  }
   const char *comma = scan_time(rest, line_end, start);
   if (comma == rest || comma == line_end || *comma != ',')
     return false;
