@@ -101,12 +101,13 @@ std::uint64_t take_separator(std::uint64_t &separators) {
   return at;
 }
 
-// The digits of the plain item whose '|', ':' and stop are at window offsets bar, colon and stop,
-// in its 8 bytes of ItemShuffle's layout.
-__m128i item_digit_slots(const char *base, std::uint64_t bar, std::uint64_t colon,
-                         std::uint64_t stop) {
+// The digits of the plain item whose '|' is at window offset bar, in ItemShuffle's layout; its
+// ':' and stop are the next two separators, and bar moves on to the stop.
+__m128i take_item_slots(const char *base, std::uint64_t &separators, std::uint64_t &bar) {
+  const std::uint64_t colon = take_separator(separators), stop = take_separator(separators);
   const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + bar + 1));
   const ItemShuffle &row = item_shuffles[4 * (colon - bar) + (stop - colon) - 10];
+  bar = stop;
   return _mm_shuffle_epi8(text, _mm_load_si128(reinterpret_cast<const __m128i *>(row.data())));
 }
 
@@ -129,41 +130,31 @@ std::uint64_t read_plain_items(const LineMasks &m, const PlainItemMasks &plain, 
   // Bit j is clear while the j-th separator comes in turn: a ':' at even j, a stop at odd j.
   const std::uint64_t out_of_turn = _pext_u64(plain.stops, separators) ^ 0xAAAAAAAAAAAAAAAA;
   const std::uint64_t items = std::min<std::uint64_t>(_tzcnt_u64(out_of_turn) / 2, room);
+  const char *const base = m.base; // not reloaded after each store to out
   auto *values = reinterpret_cast<float *>(out);
-  std::uint64_t bar = at;
-  std::uint64_t done = 0;
-  for (; items - done >= 4; done += 4) {
-    const std::uint64_t colon0 = take_separator(separators), stop0 = take_separator(separators);
-    const std::uint64_t colon1 = take_separator(separators), stop1 = take_separator(separators);
-    const std::uint64_t colon2 = take_separator(separators), stop2 = take_separator(separators);
-    const std::uint64_t colon3 = take_separator(separators), stop3 = take_separator(separators);
-    const __m128i low = _mm_unpacklo_epi64(item_digit_slots(m.base, bar, colon0, stop0),
-                                           item_digit_slots(m.base, stop0, colon1, stop1));
-    const __m128i high = _mm_unpacklo_epi64(item_digit_slots(m.base, stop1, colon2, stop2),
-                                            item_digit_slots(m.base, stop2, colon3, stop3));
-    _mm256_storeu_ps(values + 2 * done, slot_values(_mm256_set_m128i(high, low)));
-    bar = stop3;
+  std::uint64_t bar = at, left = items;
+  for (; left >= 4; left -= 4, values += 8) {
+    const __m128i item0 = take_item_slots(base, separators, bar);
+    const __m128i item1 = take_item_slots(base, separators, bar);
+    const __m128i item2 = take_item_slots(base, separators, bar);
+    const __m128i item3 = take_item_slots(base, separators, bar);
+    const __m256i slots =
+        _mm256_set_m128i(_mm_unpacklo_epi64(item2, item3), _mm_unpacklo_epi64(item0, item1));
+    _mm256_storeu_ps(values, slot_values(slots));
   }
-  if (items - done >= 2) {
-    const std::uint64_t colon0 = take_separator(separators), stop0 = take_separator(separators);
-    const std::uint64_t colon1 = take_separator(separators), stop1 = take_separator(separators);
-    const __m128i slots = _mm_unpacklo_epi64(item_digit_slots(m.base, bar, colon0, stop0),
-                                             item_digit_slots(m.base, stop0, colon1, stop1));
-    _mm_storeu_ps(values + 2 * done,
-                  _mm256_castps256_ps128(slot_values(_mm256_castsi128_si256(slots))));
-    bar = stop1;
-    done += 2;
+  if (left >= 2) {
+    const __m128i item0 = take_item_slots(base, separators, bar);
+    const __m128i item1 = take_item_slots(base, separators, bar);
+    const __m256i slots = _mm256_castsi128_si256(_mm_unpacklo_epi64(item0, item1));
+    _mm_storeu_ps(values, _mm256_castps256_ps128(slot_values(slots)));
+    left -= 2, values += 4;
   }
-  if (items - done == 1) {
-    const std::uint64_t colon0 = take_separator(separators), stop0 = take_separator(separators);
-    const __m128i slots = item_digit_slots(m.base, bar, colon0, stop0);
-    _mm_storel_pi(reinterpret_cast<__m64 *>(values + 2 * done),
-                  _mm256_castps256_ps128(slot_values(_mm256_castsi128_si256(slots))));
-    bar = stop0;
-    done += 1;
+  if (left == 1) {
+    const __m256i slots = _mm256_castsi128_si256(take_item_slots(base, separators, bar));
+    _mm_storel_pi(reinterpret_cast<__m64 *>(values), _mm256_castps256_ps128(slot_values(slots)));
   }
   at = static_cast<unsigned>(bar);
-  return done;
+  return items;
 }
 
 #endif
