@@ -5,6 +5,7 @@
 // that the section loop keeps the fields in registers up to the store.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -69,37 +70,72 @@ struct Shape {
   unsigned end_of_fields; // p4: the byte after the hit-sound field
 };
 
-// Reads the field lengths from the positions p0 to p4 of the first five non-digits. p0 to p3
-// are packed as 16-bit lanes of d, low lane first; d - (d << 16) gives the lanes lx, ly + 1,
-// lt + 1 and lty + 1. A lane is below its minimum (1, 2, 2, 2) when subtracting the minimum
-// sets its sign bit, and above its maximum (3, 4, 11, 4) when adding 0x8000 - (maximum + 1)
-// does; lanes hold at most 32, so no carry crosses into the next lane unless one already failed.
-inline bool classify_general(std::uint32_t all_non_digits, std::uint32_t commas, Shape &shape) {
-  std::uint32_t non_digits = all_non_digits;
-  std::uint64_t p0 = trailing_zeros(non_digits);
-  non_digits = clear_lowest_bit(non_digits);
-  std::uint64_t p1 = trailing_zeros(non_digits);
-  non_digits = clear_lowest_bit(non_digits);
-  std::uint64_t p2 = trailing_zeros(non_digits);
-  non_digits = clear_lowest_bit(non_digits);
-  std::uint64_t p3 = trailing_zeros(non_digits);
-  non_digits = clear_lowest_bit(non_digits);
-  unsigned p4 = trailing_zeros(non_digits);
+// Two small tables read the shape from the non-digit mask N, a few bits at a time. The first,
+// at N's low 8 bits, takes x and y (1 to 3 digits, each followed by a non-digit); the time's
+// length is the run of digits after them (1 to 10); the second, at the 7 bits after the time's
+// separator, takes type (1 to 3 digits) and hit sound (1 or 2). A row holds the field's share
+// of the pattern index above bit 8 and, below, the offset (from the row's first bit) of the
+// byte after its last field plus one; 0 when the bits have no such shape.
+namespace shape_tables {
 
-  std::uint64_t d = p0 | p1 << 16 | p2 << 32 | p3 << 48;
-  std::uint64_t lanes = d - (d << 16);
-  std::uint64_t out_of_bounds =
-      ((lanes + 0xFFFDFFFDFFFDFFFF) | (lanes + 0x7FFB7FF47FFB7FFC)) & 0x8000800080008000;
-  unsigned sound_length = p4 - static_cast<unsigned>(p3) - 1;
-  if (out_of_bounds != 0 || sound_length - 1 > 1)
+// Position of the k-th (from 0) set bit of bits, or width when there is none.
+constexpr unsigned nth_set_bit(unsigned bits, unsigned k, unsigned width) {
+  for (unsigned i = 0; i < width; ++i)
+    if (((bits >> i) & 1) != 0 && k-- == 0)
+      return i;
+  return width;
+}
+
+// Two runs of digits, of 1 to max_first and 1 to max_second, each ended by a non-digit, at the
+// low bits of a width-bit mask; the row holds (first - 1) * first_weight + (second - 1) *
+// second_weight and the second separator's position plus one.
+template <unsigned width>
+constexpr std::array<std::uint32_t, 1u << width>
+make_two_runs(unsigned max_first, unsigned max_second, unsigned first_weight,
+              unsigned second_weight) {
+  std::array<std::uint32_t, 1u << width> rows{};
+  for (unsigned bits = 0; bits < (1u << width); ++bits) {
+    unsigned s0 = nth_set_bit(bits, 0, width), s1 = nth_set_bit(bits, 1, width);
+    unsigned first = s0, second = s1 - s0 - 1;
+    if (s1 >= width || first < 1 || first > max_first || second < 1 || second > max_second)
+      continue;
+    rows[bits] = ((first - 1) * first_weight + (second - 1) * second_weight) << 8 | (s1 + 1);
+  }
+  return rows;
+}
+
+// x and y: 180 and 60 in the pattern index (hit_object_pattern_index).
+inline constexpr std::array<std::uint32_t, 256> coordinates = make_two_runs<8>(3, 3, 180, 60);
+// type and hit sound: 2 and 1.
+inline constexpr std::array<std::uint32_t, 128> type_and_sound = make_two_runs<7>(3, 2, 2, 1);
+
+static_assert(coordinates[0b10001000] == ((2 * 180 + 2 * 60) << 8 | 8)); // '256,192,'
+static_assert(coordinates[0b00001010] == 4);                             // '1,2,'
+static_assert(coordinates[0b00010001] == 0);                             // opens with a separator
+static_assert(type_and_sound[0b0010100] == ((1 * 2) << 8 | 5));          // '12,0' then the end
+static_assert(type_and_sound[0b1001000] == ((2 * 2 + 1) << 8 | 7));      // '123,45' then the end
+
+} // namespace shape_tables
+
+// The shape from the non-digit mask: the positions of the first five non-digits give the
+// lengths, the first four must be commas.
+inline bool classify_general(std::uint32_t non_digits, std::uint32_t commas, Shape &shape) {
+  const unsigned xy = shape_tables::coordinates[non_digits & 0xFF];
+  if (xy == 0)
     return false;
-  // The four separators must be commas: N and M agree on bytes 0 to p3.
-  if (((all_non_digits ^ commas) & static_cast<std::uint32_t>(low_bits(p3 + 1))) != 0)
+  const unsigned time_start = xy & 0xFF;
+  const unsigned time_length = trailing_zeros(non_digits >> time_start);
+  if (time_length - 1 > 9)
     return false;
-  // The top lane of d * (60, 27, 2, 1) is 60 p0 + 27 p1 + 2 p2 + p3; twice that plus the hit
-  // sound's length is the mixed-radix index plus 317.
-  unsigned weighted = static_cast<unsigned>((d * 0x003C001B00020001) >> 48);
-  shape = {2 * weighted + sound_length - 317, p4};
+  const unsigned type_start = time_start + time_length + 1;
+  const unsigned ts = shape_tables::type_and_sound[(non_digits >> type_start) & 0x7F];
+  if (ts == 0)
+    return false;
+  const unsigned p4 = type_start + (ts & 0xFF) - 1;
+  // The four separators must be commas: the masks agree below p4.
+  if (((non_digits ^ commas) & static_cast<std::uint32_t>(low_bits(p4))) != 0)
+    return false;
+  shape = {(xy >> 8) + 6 * (time_length - 1) + (ts >> 8), p4};
   return true;
 }
 
@@ -281,17 +317,18 @@ inline LeadingFields read_fields(const char *line, std::uint32_t non_digits) {
 // ended by a ',' (the hit sound also by the line end).
 inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   using namespace fast_path;
-  // The shape opens with a digit: any other first byte (junk lines) declines before a byte
-  // beyond it is looked at.
   const std::size_t length = line.length();
-  if (length == 0 || !is_digit(line.start[0]))
-    return false;
 #if VESK_HAS_AVX2
   const __m256i window = line.first_block;
-  // Beyond the line every byte counts as a non-digit and never as a comma.
-  std::uint32_t in_line = static_cast<std::uint32_t>(low_bits(length));
-  std::uint32_t non_digits = non_digit_mask(window) | ~in_line;
-  std::uint32_t commas = match_mask(window, line.constants.comma_bytes) & in_line;
+  // Beyond the line every byte counts as a non-digit and never as a comma. (bzhi reads only
+  // the index's low byte, hence the test for 32 and up.)
+  const std::uint32_t in_line = length >= 32 ? ~0u : _bzhi_u32(~0u, static_cast<unsigned>(length));
+  const std::uint32_t non_digits =
+      non_digit_mask(window, line.constants.non_digit_bytes) | ~in_line;
+  // The shape opens with a digit: an empty line or any other first byte declines here.
+  if ((non_digits & 1) != 0)
+    return false;
+  const std::uint32_t commas = match_mask(window, line.constants.comma_bytes) & in_line;
   Shape shape;
   if (!classify_line(non_digits, commas, length, shape))
     return false;
@@ -299,6 +336,10 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   return finish_fast_fields(line, shape, gather_fields(window, shape, line.constants), non_digits,
                             commas, colons, out);
 #else
+  // The shape opens with a digit: any other first byte (junk lines) declines before the masks
+  // are built.
+  if (length == 0 || !is_digit(line.start[0]))
+    return false;
   FieldMasks32 masks = scan_field_masks32(line.start, length);
   Shape shape;
   if (!classify_line(masks.non_digits, masks.commas, length, shape))

@@ -35,8 +35,15 @@ const char *scan_integer(const char *p, const char *line_end, std::uint32_t &out
   return after == p ? nullptr : after;
 }
 
-// The four-field hit sample that starts at p and runs to the next ',' or the line end.
+// The four-field hit sample that starts at p and runs to the next ',' or the line end. The most
+// common one, 'd:d:d:d:' up to the line's end, is told from one word before any search.
 bool read_hit_sample_field(const HitObjectLine &line, const char *p, TextSpan &out) {
+  if constexpr (takes_fast_paths) {
+    if (line.end - p == 8 && is_sample_shape8(load_word8(p, line.buffer_end))) {
+      out = {p, 8};
+      return true;
+    }
+  }
   out = make_field_span(p, field_end(p, line.end, line.buffer_end));
   return is_valid_hit_sample(out, HitSampleMode::four_fields);
 }

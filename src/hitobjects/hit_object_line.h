@@ -32,7 +32,7 @@ struct HitObjectLine {
 struct HitObjectSection {
   BeatmapRecord &record;
   HitObjectCounts &counts;
-  std::int32_t time_offset;
+  double time_offset; // added to every time; converted once per section
   bool previous_was_spinner;
   std::uint64_t fast_path_lines;
   std::uint64_t rejected_lines;

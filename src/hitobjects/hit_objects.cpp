@@ -23,7 +23,7 @@ bool last_stored_was_spinner(const BeatmapRecord &record, const HitObjectCounts 
 // The caller has checked that hit_objects has room.
 // kind is kind_of(object.type), passed where the caller knows it already.
 void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind kind) {
-  const double offset = static_cast<double>(section.time_offset);
+  const double offset = section.time_offset;
   const bool combo_bit = (object.type & VESK_HIT_NEW_COMBO) != 0;
   object.start_time = offset + object.start_time;
   object.new_combo = false;
@@ -74,8 +74,11 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
       // Only a circle completes on the fast path.
       store_hit_object(section, object_from_fast_fields(fields), HitObjectKind::circle);
     } else {
+      // The readers below are out of line: a copy of the cursor made here keeps its stores off
+      // the path of complete circles.
+      const HitObjectLine cursor = line;
       HitObject object = object_from_fast_fields(fields);
-      if (read_type_extras(line, line.start + fields.end_of_fields, section, object))
+      if (read_type_extras(cursor, cursor.start + fields.end_of_fields, section, object))
         store_hit_object(section, object, kind_of(object.type));
       else
         ++section.rejected_lines;
@@ -84,8 +87,9 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
   }
   // A '[' line that is not a header cannot open with a coordinate: the general reader would
   // reject it before counting it, so it is rejected here without a number scan.
+  const HitObjectLine cursor = line;
   HitObject object;
-  if (line.start[0] != '[' && parse_hit_object_line(line, section, object))
+  if (cursor.start[0] != '[' && parse_hit_object_line(cursor, section, object))
     store_hit_object(section, object, kind_of(object.type));
   else
     ++section.rejected_lines;
@@ -97,7 +101,7 @@ const char *read_hit_objects_section(SectionInput input, const HitObjectsContext
   const HitObjectScanConstants constants = make_hit_object_scan_constants();
   HitObjectSection section{context.record,
                            context.counts,
-                           context.time_offset,
+                           static_cast<double>(context.time_offset),
                            last_stored_was_spinner(context.record, context.counts),
                            0,
                            0};

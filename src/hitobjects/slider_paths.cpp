@@ -43,9 +43,10 @@ struct Segment {
 // it was zeroed whole first, for the sake of its padding.
 struct SliderWork {
   SliderWork(BeatmapRecord &record, HitObjectCounts &counts, std::uint8_t letter,
-             const char *line_end, const char *end, const LineMasks &masks)
+             const char *line_end, const char *end, const HitObjectScanConstants &constants,
+             const LineMasks &masks)
       : record(record), counts(counts), first_point(counts.slider_points),
-        first_segment(counts.slider_segments), line_end(line_end), end(end),
+        first_segment(counts.slider_segments), line_end(line_end), end(end), constants(constants),
         masks(masks), current{counts.slider_points, 0, letter, false}, opening_letter(letter),
         with_segments(record.format_version >= 128), curve_changed(false) {}
 
@@ -55,6 +56,7 @@ struct SliderWork {
   const std::uint64_t first_segment;
   const char *const line_end;
   const char *const end;
+  const HitObjectScanConstants &constants; // made once per section
   LineMasks masks;
   Segment current;
   const std::uint8_t opening_letter;
@@ -362,7 +364,7 @@ struct SliderTail {
   LineMasks &m = work.masks;
   std::size_t offset = static_cast<std::size_t>(comma - m.base);
   if (offset >= line_window || (m.beyond_line >> offset) == 0) {
-    m = classify_line_bytes(comma, work.line_end, work.end);
+    m = classify_line_bytes(comma, work.line_end, work.end, work.constants);
     offset = 0;
     if (m.beyond_line == 0)
       return false;
@@ -509,7 +511,7 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
                                          const char *end, const HitObjectScanConstants &constants) {
   if (p == line_end || !is_curve_letter(*p) || counts.sliders >= record.sliders.count)
     return false;
-  SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end,
+  SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end, constants,
                   first_masks(p + 1, line_end, end, constants));
   if (read_slider_body(work, draft, p + 1))
     return true;
