@@ -112,6 +112,11 @@ template <bool storyboard> struct LineWalk {
           ++walked;
           continue;
         }
+        if (opening == ('/' | '/' << 8)) { // a comment: skipped, not counted
+          if constexpr (!storyboard)
+            return line;
+          continue;
+        }
       }
       const int value = storyboard_line_value(line, end);
       if constexpr (storyboard) {

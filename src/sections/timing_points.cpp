@@ -118,9 +118,12 @@ bool read_timing_point(const TimingPointsContext &context, const SectionLine &se
     const char *buffer_end = section_line.buffer_end;
     const ListLineMasks masks =
         line_masks(section_line.first_block, line, length, buffer_end, bytes);
+    // The general reader takes the comma mask by address: given a copy made for it, the
+    // compiler no longer stores both masks for every line the vector reader takes.
+    std::uint64_t commas = masks.commas;
     if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, context.time_offset,
                                 buffer_end, point) &&
-        !parse_timing_point_line(line, line_end, &masks.commas, context.time_offset, point))
+        !parse_timing_point_line(line, line_end, &commas, context.time_offset, point))
       return false;
     return append_timing_point(context.record, context.timing_point_count, point);
   }
