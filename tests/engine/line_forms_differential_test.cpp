@@ -8,6 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +161,13 @@ constexpr LineCase line_cases[] = {
     {"HitObjects", "100,100,1000,2,0,B|1:2|3:4|5:6|7:8|9:10|B|11:12|P|13:14|15:16,1,100"},
     {"HitObjects", "100,100,1000,2,0,B|1:2|+3:4|5:6|7:8|0009:0010,1,100"},
     {"HitObjects", "100,100,1000,2,0,P|1:2|3:4,1,100,2|0|2,0:0|1:2|3:0,1:2:0:0:"},
+    {"HitObjects", "100,100,1000,2,0,B|-0:-0|-0.5:0.5|1.:2|.5:3|0.99999999:1,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|131072:-131072|131072.5:1|131073:2,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1234567:1|1:12345678|0.1234567:1.0000001,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1 :2|3: 4|5:6 |7\t:8,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1e2:3|4:5E1,1,100"},
+    {"HitObjects", "-0,-0.5,1000,1,0"},
+    {"HitObjects", "-0.5,131072.5,1000,2,0,L|1:2,1,100"},
     {"HitObjects", "100,100,1000,2,0,L|@1:2,2,100,2|0,0:0|1:2,1:2:0:0:a.wav"},
     {"HitObjects", "100,100,1000,2,0,L|1:2,1234567,100.5"},
     {"HitObjects", "100,100,1000,2,0,L|1:2,12345678,100"},
@@ -224,9 +234,8 @@ std::string parse_with(const vesk::Implementation &impl, const GuardedBuffer &in
   return target.check_host_contract();
 }
 
-// Empty when every implementation agrees with the generic one on text.
-std::string disagreement(std::string_view text, const Capacities &caps) {
-  GuardedBuffer input(text);
+// Empty when every implementation agrees with the generic one on input.
+std::string disagreement(const GuardedBuffer &input, const Capacities &caps) {
   const BeatmapRecord preset = vesk::test::typical_preset();
   ParseTarget expected(caps, preset);
   if (std::string broken = parse_with(vesk::generic_implementation(), input, expected);
@@ -279,8 +288,9 @@ TEST(LineForms, EveryImplementationAgreesAtEveryLengthAndLineEnd) {
       for (const std::string &line : swept_lines(c)) {
         for (const char *line_end : {"", "\n", "\r\n", "\r"}) {
           const std::string text = head(version, c.section) + line + line_end;
+          const GuardedBuffer input(text);
           for (std::size_t i = 0; i < sets.size(); ++i)
-            EXPECT_EQ(disagreement(text, sets[i]), "")
+            EXPECT_EQ(disagreement(input, sets[i]), "")
                 << escaped(text) << " (capacity set " << i << ")";
         }
       }
@@ -295,9 +305,43 @@ TEST(LineForms, EveryImplementationAgreesWhereTheBufferEndsInsideALine) {
       for (const std::string &line : {lines.front(), lines.back()}) {
         const std::string text = head(version, c.section) + line;
         for (std::size_t size = head(version, c.section).size(); size < text.size(); ++size)
-          EXPECT_EQ(disagreement(text.substr(0, size), capacity_sets(false).front()), "")
+          EXPECT_EQ(disagreement(GuardedBuffer(text.substr(0, size)), capacity_sets(false).front()),
+                    "")
               << escaped(text.substr(0, size));
       }
+    }
+  }
+}
+
+// Runs of the table's lines, drawn at random within a section, with mixed line ends and the
+// buffer cut at a random point: lines then start anywhere in a 64-byte window, and the walks
+// that carry a line across windows meet every form.
+TEST(LineForms, EveryImplementationAgreesOnRunsOfLines) {
+  std::mt19937 random(20261214);
+  const char *line_ends[] = {"\n", "\r\n", "\r", "\n\n", " \n", "\t\r\n"};
+  for (const char *section : {"Events", "TimingPoints", "HitObjects"}) {
+    std::vector<const LineCase *> pool;
+    for (const LineCase &c : line_cases)
+      if (std::string_view(c.section) == section)
+        pool.push_back(&c);
+    for (int round = 0; round < 600; ++round) {
+      std::string text = head(format_versions[round % 3], section);
+      const int lines = 1 + static_cast<int>(random() % 16);
+      for (int i = 0; i < lines; ++i) {
+        if (i != 0)
+          text += line_ends[random() % std::size(line_ends)];
+        text += with_zeros(pool[random() % pool.size()]->line, random() % (max_zeros + 1));
+      }
+      if (random() % 2 != 0)
+        text += line_ends[random() % std::size(line_ends)];
+      if (random() % 4 == 0)
+        text.resize(text.size() - random() % 24 % text.size());
+      const GuardedBuffer input(text);
+      for (const Capacities &caps :
+           {capacity_sets(false)[0], capacity_sets(false)[2], Capacities{8, 8, 8, 8, 8, 6, 9, 8}})
+        EXPECT_EQ(disagreement(input, caps), "") << escaped(text);
+      if (HasFailure())
+        return;
     }
   }
 }
@@ -323,6 +367,86 @@ TEST(LineForms, BytesAfterTheLineEndChangeNothing) {
           EXPECT_EQ(vesk::test::compare_parses(ta, a.data(), tb, b.data()), "")
               << each->name << ": " << escaped(text) << " then " << escaped(pair[0]) << " / "
               << escaped(pair[1]);
+        }
+      }
+    }
+  }
+}
+
+// The hit-object fast path runs in every implementation, so agreement between them cannot show
+// a fault of its own: each circle is also read through its twin, whose x of four digits ('0'
+// before it) the fast path declines, and the general reader's verdict must be the same.
+struct CircleRead {
+  std::uint64_t count;
+  HitObject object;
+  std::string sample;
+  std::int32_t invalid;
+  std::int32_t lines; // fast and general
+};
+
+CircleRead read_circle(const vesk::Implementation &impl, const std::string &line) {
+  const std::string text = head(14, "HitObjects") + line;
+  GuardedBuffer input(text);
+  ParseTarget target(capacity_sets(false).front(), vesk::test::typical_preset());
+  impl.parse_beatmap(input.data(), input.size(), &target.record, VESK_SECTION_ALL);
+  const BeatmapRecord &r = target.record;
+  CircleRead read{r.hit_objects.count,
+                  {},
+                  {},
+                  r.invalid_value_count,
+                  r.fast_path_hit_object_count + r.slow_path_hit_object_count};
+  if (read.count != 0) {
+    read.object = target.array<HitObject>(r.hit_objects)[0];
+    read.sample.assign(read.object.hit_sample.data, read.object.hit_sample.length);
+  }
+  return read;
+}
+
+TEST(LineForms, CircleSamplesFromTheFastPathAsTheGeneralReaderReadsThem) {
+  const char *samples[] = {
+      "0:0:0:0:",
+      "1:2:3:4:",
+      "3:3:99:100:",
+      "4:0:0:0:",
+      "0:4:0:0:",
+      "123456789:0:0:0:",
+      "0:0:0:123456789:",
+      "000000001:000000002:0:0:",
+      "999999999:999999999:0:0:",
+      "4294967295:0:0:0:",
+      "0:0:0:0:a.wav",
+      "0:0:0:0:a,b",
+      "0:0:0:0:,x",
+      "0:0:0:0:a b.wav",
+      "0:0:0:0:long-name-of-a-sample-file.wav",
+      "0:0:0:0:long-name-of-a-sample-file.wav,x",
+      "1:2:3:4:5:6",
+      "0:0:0:0: ",
+      "0:0:0:0:\t",
+      "0:0:0:0",
+      "0:0:0:",
+      "0:0::0:",
+      ":0:0:0:",
+      "0:0:0:0:0:",
+      "-1:0:0:0:",
+      "+1:0:0:0:",
+      "1.5:0:0:0:",
+      "",
+  };
+  for (const char *sample : samples) {
+    for (std::size_t zeros = 0; zeros <= 9; ++zeros) {
+      for (const char *type : {"1", "5", "101"}) {
+        const std::string time = std::string(zeros, '0') + "7";
+        const std::string rest = "," + time + "," + type + ",2," + sample;
+        const std::string fast = "25,192" + rest, twin = "0025,192" + rest;
+        for (const vesk::Implementation *each : vesk::available_implementations()) {
+          const CircleRead a = read_circle(*each, fast), b = read_circle(*each, twin);
+          const std::string label = std::string(each->name) + ": " + escaped(fast);
+          EXPECT_EQ(a.count, b.count) << label;
+          EXPECT_EQ(a.invalid, b.invalid) << label;
+          EXPECT_EQ(a.lines, b.lines) << label;
+          EXPECT_EQ(a.sample, b.sample) << label;
+          EXPECT_EQ(std::memcmp(&a.object, &b.object, offsetof(HitObject, hit_sample)), 0) << label;
         }
       }
     }
