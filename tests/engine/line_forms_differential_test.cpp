@@ -78,6 +78,17 @@ constexpr LineCase line_cases[] = {
     {"Events", "0,0,\"bg.jpg\",0,0"},
     {"Events", "Video,@100,\"v.avi\""},
     {"Events", "3,100,255,255,255"},
+    {"Events", "\xEF\xBB\xBF"
+               "2,100,200"},
+    {"Events", "\xC3\xA9,1"},
+    {"Events", " \xC3\xA9"},
+    {"Events", "  \xFF"},
+    {"Events", "[Events"},
+    {"Events", " [x]"},
+    {"TimingPoints", "\xEF\xBB\xBF"
+                     "100,500,4,2,1,60,1,0"},
+    {"HitObjects", "\xEF\xBB\xBF"
+                   "1,2,3,1,0"},
     // Timing points: eight and six fields, and their neighbours.
     {"TimingPoints", "@100,500,4,2,1,60,1,0"},
     {"TimingPoints", "100,@500.25,4,2,1,60,1,0"},
