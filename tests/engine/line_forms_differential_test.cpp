@@ -339,12 +339,15 @@ TEST(LineForms, EveryImplementationAgreesWhereTheBufferEndsInsideALine) {
   }
 }
 
-// Runs of the table's lines, drawn at random within a section, with mixed line ends and the
-// buffer cut at a random point: lines then start anywhere in a 64-byte window, and the walks
-// that carry a line across windows meet every form.
+// Runs of the table's lines, drawn at random within a section, with mixed line ends, a header
+// now and then and the buffer cut at a random point: lines then start anywhere in a 64-byte window,
+// and the walks that carry a line across windows meet every form.
 TEST(LineForms, EveryImplementationAgreesOnRunsOfLines) {
   std::mt19937 random(20261214);
   const char *line_ends[] = {"\n", "\r\n", "\r", "\n\n", " \n", "\t\r\n"};
+  // Headers now and then, so that a run passes from one section's reader to another's.
+  const char *headers[] = {"[Events]",  "[TimingPoints]", "[HitObjects]", "[Zz]",
+                           "[Events] ", " [HitObjects]",  "[TimingPoints"};
   for (const char *section : {"Events", "TimingPoints", "HitObjects"}) {
     std::vector<const LineCase *> pool;
     for (const LineCase &c : line_cases)
@@ -356,6 +359,8 @@ TEST(LineForms, EveryImplementationAgreesOnRunsOfLines) {
       for (int i = 0; i < lines; ++i) {
         if (i != 0)
           text += line_ends[random() % std::size(line_ends)];
+        if (random() % 8 == 0)
+          text += std::string(headers[random() % std::size(headers)]) + line_ends[0];
         text += with_zeros(pool[random() % pool.size()]->line, random() % (max_zeros + 1));
       }
       if (random() % 2 != 0)
