@@ -405,14 +405,15 @@ TEST(LineForms, BytesAfterTheLineEndChangeNothing) {
 }
 
 // The hit-object fast path runs in every implementation, so agreement between them cannot show
-// a fault of its own: each circle is also read through its twin, whose x of four digits ('0'
-// before it) the fast path declines, and the general reader's verdict must be the same.
+// a fault of its own: each circle is also read through its twin, whose x of four to six digits
+// ('000' before it) the fast path declines, and the general reader's verdict must be the same.
 struct CircleRead {
   std::uint64_t count;
   HitObject object;
   std::string sample;
   std::int32_t invalid;
   std::int32_t lines; // fast and general
+  std::int32_t fast;
 };
 
 CircleRead read_circle(const vesk::Implementation &impl, const std::string &line) {
@@ -425,7 +426,8 @@ CircleRead read_circle(const vesk::Implementation &impl, const std::string &line
                   {},
                   {},
                   r.invalid_value_count,
-                  r.fast_path_hit_object_count + r.slow_path_hit_object_count};
+                  r.fast_path_hit_object_count + r.slow_path_hit_object_count,
+                  r.fast_path_hit_object_count};
   if (read.count != 0) {
     read.object = target.array<HitObject>(r.hit_objects)[0];
     read.sample.assign(read.object.hit_sample.data, read.object.hit_sample.length);
@@ -466,18 +468,24 @@ TEST(LineForms, CircleSamplesFromTheFastPathAsTheGeneralReaderReadsThem) {
   };
   for (const char *sample : samples) {
     for (std::size_t zeros = 0; zeros <= 9; ++zeros) {
-      for (const char *type : {"1", "5", "101"}) {
-        const std::string time = std::string(zeros, '0') + "7";
-        const std::string rest = "," + time + "," + type + ",2," + sample;
-        const std::string fast = "25,192" + rest, twin = "0025,192" + rest;
-        for (const vesk::Implementation *each : vesk::available_implementations()) {
-          const CircleRead a = read_circle(*each, fast), b = read_circle(*each, twin);
-          const std::string label = std::string(each->name) + ": " + escaped(fast);
-          EXPECT_EQ(a.count, b.count) << label;
-          EXPECT_EQ(a.invalid, b.invalid) << label;
-          EXPECT_EQ(a.lines, b.lines) << label;
-          EXPECT_EQ(a.sample, b.sample) << label;
-          EXPECT_EQ(std::memcmp(&a.object, &b.object, offsetof(HitObject, hit_sample)), 0) << label;
+      for (const char *head_fields : {"7,3,", "25,19,", "256,384,", "1,999,"}) {
+        for (const char *type_and_sound : {"1,2,", "5,10,", "101,0,", "21,99,"}) {
+          const std::string fields = head_fields + std::string(zeros, '0') + "7," + type_and_sound;
+          const std::string fast = fields + sample, twin = "000" + fast;
+          for (const vesk::Implementation *each : vesk::available_implementations()) {
+            const CircleRead a = read_circle(*each, fast), b = read_circle(*each, twin);
+            const std::string label = std::string(each->name) + ": " + escaped(fast);
+            EXPECT_EQ(a.count, b.count) << label;
+            EXPECT_EQ(a.invalid, b.invalid) << label;
+            EXPECT_EQ(a.lines, b.lines) << label;
+            EXPECT_EQ(b.fast, 0) << label; // the twin goes to the general reader
+            if (*sample == '\0') {
+              EXPECT_EQ(a.fast, 1) << label; // and its original to the fast path
+            }
+            EXPECT_EQ(a.sample, b.sample) << label;
+            EXPECT_EQ(std::memcmp(&a.object, &b.object, offsetof(HitObject, hit_sample)), 0)
+                << label;
+          }
         }
       }
     }
