@@ -225,7 +225,7 @@ constexpr LineCase line_cases[] = {
 };
 
 constexpr int format_versions[] = {14, 128, 3};
-constexpr std::size_t max_zeros = 40;
+constexpr std::size_t max_zeros = 64; // every swept line crosses 32 and 64 bytes
 
 std::string with_zeros(std::string_view line, std::size_t zeros) {
   std::string out(line);
