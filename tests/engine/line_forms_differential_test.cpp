@@ -261,8 +261,8 @@ std::string parse_with(const vesk::Implementation &impl, const GuardedBuffer &in
 }
 
 // Empty when every implementation agrees with the generic one on input.
-std::string disagreement(const GuardedBuffer &input, const Capacities &caps) {
-  const BeatmapRecord preset = vesk::test::typical_preset();
+std::string disagreement(const GuardedBuffer &input, const Capacities &caps,
+                         const BeatmapRecord &preset = vesk::test::typical_preset()) {
   ParseTarget expected(caps, preset);
   if (std::string broken = parse_with(vesk::generic_implementation(), input, expected);
       !broken.empty())
@@ -368,9 +368,13 @@ TEST(LineForms, EveryImplementationAgreesOnRunsOfLines) {
       if (random() % 4 == 0)
         text.resize(text.size() - random() % 24 % text.size());
       const GuardedBuffer input(text);
+      // Every fourth run under another mode preset.
+      BeatmapRecord preset = vesk::test::typical_preset();
+      if (round % 4 == 3)
+        preset.mode = 3;
       for (const Capacities &caps :
            {capacity_sets(false)[0], capacity_sets(false)[2], Capacities{8, 8, 8, 8, 8, 6, 9, 8}})
-        EXPECT_EQ(disagreement(input, caps), "") << escaped(text);
+        EXPECT_EQ(disagreement(input, caps, preset), "") << escaped(text);
       if (HasFailure())
         return;
     }
