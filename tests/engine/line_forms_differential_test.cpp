@@ -225,7 +225,7 @@ constexpr LineCase line_cases[] = {
 };
 
 constexpr int format_versions[] = {14, 128, 3};
-constexpr std::size_t max_zeros = 40;
+constexpr std::size_t max_zeros = 64; // every swept line crosses 32 and 64 bytes
 
 std::string with_zeros(std::string_view line, std::size_t zeros) {
   std::string out(line);
@@ -261,8 +261,8 @@ std::string parse_with(const vesk::Implementation &impl, const GuardedBuffer &in
 }
 
 // Empty when every implementation agrees with the generic one on input.
-std::string disagreement(const GuardedBuffer &input, const Capacities &caps) {
-  const BeatmapRecord preset = vesk::test::typical_preset();
+std::string disagreement(const GuardedBuffer &input, const Capacities &caps,
+                         const BeatmapRecord &preset = vesk::test::typical_preset()) {
   ParseTarget expected(caps, preset);
   if (std::string broken = parse_with(vesk::generic_implementation(), input, expected);
       !broken.empty())
@@ -339,12 +339,15 @@ TEST(LineForms, EveryImplementationAgreesWhereTheBufferEndsInsideALine) {
   }
 }
 
-// Runs of the table's lines, drawn at random within a section, with mixed line ends and the
-// buffer cut at a random point: lines then start anywhere in a 64-byte window, and the walks
-// that carry a line across windows meet every form.
+// Runs of the table's lines, drawn at random within a section, with mixed line ends, a header
+// now and then and the buffer cut at a random point: lines then start anywhere in a 64-byte window,
+// and the walks that carry a line across windows meet every form.
 TEST(LineForms, EveryImplementationAgreesOnRunsOfLines) {
   std::mt19937 random(20261214);
   const char *line_ends[] = {"\n", "\r\n", "\r", "\n\n", " \n", "\t\r\n"};
+  // Headers now and then, so that a run passes from one section's reader to another's.
+  const char *headers[] = {"[Events]",  "[TimingPoints]", "[HitObjects]", "[Zz]",
+                           "[Events] ", " [HitObjects]",  "[TimingPoints"};
   for (const char *section : {"Events", "TimingPoints", "HitObjects"}) {
     std::vector<const LineCase *> pool;
     for (const LineCase &c : line_cases)
@@ -356,6 +359,8 @@ TEST(LineForms, EveryImplementationAgreesOnRunsOfLines) {
       for (int i = 0; i < lines; ++i) {
         if (i != 0)
           text += line_ends[random() % std::size(line_ends)];
+        if (random() % 8 == 0)
+          text += std::string(headers[random() % std::size(headers)]) + line_ends[0];
         text += with_zeros(pool[random() % pool.size()]->line, random() % (max_zeros + 1));
       }
       if (random() % 2 != 0)
@@ -363,9 +368,13 @@ TEST(LineForms, EveryImplementationAgreesOnRunsOfLines) {
       if (random() % 4 == 0)
         text.resize(text.size() - random() % 24 % text.size());
       const GuardedBuffer input(text);
+      // Every fourth run under another mode preset.
+      BeatmapRecord preset = vesk::test::typical_preset();
+      if (round % 4 == 3)
+        preset.mode = 3;
       for (const Capacities &caps :
            {capacity_sets(false)[0], capacity_sets(false)[2], Capacities{8, 8, 8, 8, 8, 6, 9, 8}})
-        EXPECT_EQ(disagreement(input, caps), "") << escaped(text);
+        EXPECT_EQ(disagreement(input, caps, preset), "") << escaped(text);
       if (HasFailure())
         return;
     }
@@ -400,14 +409,15 @@ TEST(LineForms, BytesAfterTheLineEndChangeNothing) {
 }
 
 // The hit-object fast path runs in every implementation, so agreement between them cannot show
-// a fault of its own: each circle is also read through its twin, whose x of four digits ('0'
-// before it) the fast path declines, and the general reader's verdict must be the same.
+// a fault of its own: each circle is also read through its twin, whose x of four to six digits
+// ('000' before it) the fast path declines, and the general reader's verdict must be the same.
 struct CircleRead {
   std::uint64_t count;
   HitObject object;
   std::string sample;
   std::int32_t invalid;
   std::int32_t lines; // fast and general
+  std::int32_t fast;
 };
 
 CircleRead read_circle(const vesk::Implementation &impl, const std::string &line) {
@@ -420,7 +430,8 @@ CircleRead read_circle(const vesk::Implementation &impl, const std::string &line
                   {},
                   {},
                   r.invalid_value_count,
-                  r.fast_path_hit_object_count + r.slow_path_hit_object_count};
+                  r.fast_path_hit_object_count + r.slow_path_hit_object_count,
+                  r.fast_path_hit_object_count};
   if (read.count != 0) {
     read.object = target.array<HitObject>(r.hit_objects)[0];
     read.sample.assign(read.object.hit_sample.data, read.object.hit_sample.length);
@@ -461,18 +472,24 @@ TEST(LineForms, CircleSamplesFromTheFastPathAsTheGeneralReaderReadsThem) {
   };
   for (const char *sample : samples) {
     for (std::size_t zeros = 0; zeros <= 9; ++zeros) {
-      for (const char *type : {"1", "5", "101"}) {
-        const std::string time = std::string(zeros, '0') + "7";
-        const std::string rest = "," + time + "," + type + ",2," + sample;
-        const std::string fast = "25,192" + rest, twin = "0025,192" + rest;
-        for (const vesk::Implementation *each : vesk::available_implementations()) {
-          const CircleRead a = read_circle(*each, fast), b = read_circle(*each, twin);
-          const std::string label = std::string(each->name) + ": " + escaped(fast);
-          EXPECT_EQ(a.count, b.count) << label;
-          EXPECT_EQ(a.invalid, b.invalid) << label;
-          EXPECT_EQ(a.lines, b.lines) << label;
-          EXPECT_EQ(a.sample, b.sample) << label;
-          EXPECT_EQ(std::memcmp(&a.object, &b.object, offsetof(HitObject, hit_sample)), 0) << label;
+      for (const char *head_fields : {"7,3,", "25,19,", "256,384,", "1,999,"}) {
+        for (const char *type_and_sound : {"1,2,", "5,10,", "101,0,", "21,99,"}) {
+          const std::string fields = head_fields + std::string(zeros, '0') + "7," + type_and_sound;
+          const std::string fast = fields + sample, twin = "000" + fast;
+          for (const vesk::Implementation *each : vesk::available_implementations()) {
+            const CircleRead a = read_circle(*each, fast), b = read_circle(*each, twin);
+            const std::string label = std::string(each->name) + ": " + escaped(fast);
+            EXPECT_EQ(a.count, b.count) << label;
+            EXPECT_EQ(a.invalid, b.invalid) << label;
+            EXPECT_EQ(a.lines, b.lines) << label;
+            EXPECT_EQ(b.fast, 0) << label; // the twin goes to the general reader
+            if (*sample == '\0') {
+              EXPECT_EQ(a.fast, 1) << label; // and its original to the fast path
+            }
+            EXPECT_EQ(a.sample, b.sample) << label;
+            EXPECT_EQ(std::memcmp(&a.object, &b.object, offsetof(HitObject, hit_sample)), 0)
+                << label;
+          }
         }
       }
     }
