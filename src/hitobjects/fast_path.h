@@ -29,7 +29,8 @@ namespace VESK_IMPLEMENTATION {
 
 // The five leading fields of a line that the fast path took.
 struct FastFields {
-  std::uint32_t x, y, type, hit_sound;
+  float x, y; // at most 999: exact
+  std::uint32_t type, hit_sound;
   std::uint32_t time;          // without the time offset; at most 2^31 - 1
   std::uint32_t end_of_fields; // offset of the byte after the hit-sound field: the end or a ','
   // A circle whose line ends with the hit-sound field, or whose hit sample the masks prove
@@ -156,7 +157,8 @@ inline bool classify_line(std::uint32_t non_digits, std::uint32_t commas, std::s
 
 // The values of the five leading fields.
 struct LeadingFields {
-  std::uint32_t x, y, type, hit_sound;
+  float x, y;
+  std::uint32_t type, hit_sound;
   std::uint64_t time;
 };
 
@@ -252,9 +254,12 @@ inline LeadingFields gather_fields(__m256i window, const Shape &shape,
       pairs, _mm256_load_si256(reinterpret_cast<const __m256i *>(image_word_weights)));
   alignas(32) std::uint32_t values[8];
   _mm256_store_si256(reinterpret_cast<__m256i *>(values), groups);
+  // x and y converted where they lie, side by side as the record holds them.
+  const __m128 coordinates = _mm_cvtepi32_ps(_mm256_castsi256_si128(groups));
   // Eight digits or fewer leave values[5] at 0.
   std::uint64_t time = values[5] * std::uint64_t{100000000} + values[6] * 10000u + values[7];
-  return {values[0], values[1], values[2], values[3] + values[4], time};
+  return {_mm_cvtss_f32(coordinates), _mm_cvtss_f32(_mm_movehdup_ps(coordinates)), values[2],
+          values[3] + values[4], time};
 }
 
 #else
@@ -304,7 +309,7 @@ inline LeadingFields read_fields(const char *line, std::uint32_t non_digits) {
     value = digit_value(field, stop);
     field = stop + 1;
   }
-  return {static_cast<std::uint32_t>(values[0]), static_cast<std::uint32_t>(values[1]),
+  return {static_cast<float>(values[0]), static_cast<float>(values[1]),
           static_cast<std::uint32_t>(values[3]), static_cast<std::uint32_t>(values[4]), values[2]};
 }
 
@@ -353,8 +358,8 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
 // The record that the fields start: every other field fresh, times without the time offset.
 inline HitObject object_from_fast_fields(const FastFields &fields) {
   HitObject object{};
-  object.x = static_cast<float>(fields.x);
-  object.y = static_cast<float>(fields.y);
+  object.x = fields.x;
+  object.y = fields.y;
   object.type = fields.type;
   object.hit_sound = fields.hit_sound;
   object.start_time = static_cast<double>(fields.time);

@@ -27,10 +27,21 @@ const char *scan_coordinate(const HitObjectLine &line, const char *p, float &out
   return after == p || after == line.end || *after != ',' ? nullptr : after;
 }
 
-// One integer field; returns the position after it and its white space, or nullptr.
-const char *scan_integer(const char *p, const char *line_end, std::uint32_t &out) {
+// One integer field; returns the position after it and its white space, or nullptr. 1 to 7
+// bare digits followed by ',' or the line's end are read from one word: the general reader
+// would find the same value and stop at the same byte.
+const char *scan_integer(const HitObjectLine &line, const char *p, std::uint32_t &out) {
+  if constexpr (takes_fast_paths) {
+    const std::uint64_t word = load_line_word8(p, line.end, line.buffer_end);
+    const unsigned digits = leading_digit_count(word);
+    const char *after = p + digits;
+    if (digits - 1 < 7 && (after == line.end || *after == ',')) {
+      out = static_cast<std::uint32_t>(combine_digits(word, digits));
+      return after;
+    }
+  }
   std::int64_t value;
-  const char *after = scan_int_prefix(p, line_end, value);
+  const char *after = scan_int_prefix(p, line.end, value);
   out = static_cast<std::uint32_t>(value);
   return after == p ? nullptr : after;
 }
@@ -89,10 +100,10 @@ bool parse_hit_object_line(const HitObjectLine &line, HitObjectSection &section,
   p = read_time(line, time, object.start_time);
   if (p == nullptr || p == line_end || *p != ',')
     return false;
-  p = scan_integer(p + 1, line_end, object.type);
+  p = scan_integer(line, p + 1, object.type);
   if (p == nullptr || p == line_end || *p != ',')
     return false;
-  p = scan_integer(p + 1, line_end, object.hit_sound);
+  p = scan_integer(line, p + 1, object.hit_sound);
   if (p == nullptr || (p != line_end && *p != ','))
     return false;
   if (section.record.format_version <= 127) {

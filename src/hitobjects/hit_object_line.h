@@ -71,16 +71,24 @@ bool read_hold_extras(const HitObjectLine &line, const char *pos, HitObject &obj
 // Inline, so that the section's loop calls the kind's reader directly.
 inline bool read_type_extras(const HitObjectLine &line, const char *pos, HitObjectSection &section,
                              HitObject &object) {
+  // The circle, spinner and hold readers are out of line and take the cursor in memory: each
+  // gets its own copy, so that the slider's path (and the caller's) need not store it.
   switch (kind_of(object.type)) {
-  case HitObjectKind::circle:
-    return read_circle_extras(line, pos, object);
+  case HitObjectKind::circle: {
+    const HitObjectLine cursor = line;
+    return read_circle_extras(cursor, pos, object);
+  }
   case HitObjectKind::slider:
     return pos != line.end && read_slider_extras(section.record, section.counts, object, pos + 1,
                                                  line.end, line.buffer_end, line.constants);
-  case HitObjectKind::spinner:
-    return read_spinner_extras(line, pos, object);
-  case HitObjectKind::hold:
-    return read_hold_extras(line, pos, object);
+  case HitObjectKind::spinner: {
+    const HitObjectLine cursor = line;
+    return read_spinner_extras(cursor, pos, object);
+  }
+  case HitObjectKind::hold: {
+    const HitObjectLine cursor = line;
+    return read_hold_extras(cursor, pos, object);
+  }
   case HitObjectKind::none:
     break;
   }

@@ -74,11 +74,8 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
       // Only a circle completes on the fast path.
       store_hit_object(section, object_from_fast_fields(fields), HitObjectKind::circle);
     } else {
-      // The readers below are out of line: a copy of the cursor made here keeps its stores off
-      // the path of complete circles.
-      const HitObjectLine cursor = line;
       HitObject object = object_from_fast_fields(fields);
-      if (read_type_extras(cursor, cursor.start + fields.end_of_fields, section, object))
+      if (read_type_extras(line, line.start + fields.end_of_fields, section, object))
         store_hit_object(section, object, kind_of(object.type));
       else
         ++section.rejected_lines;
@@ -86,7 +83,8 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
     return;
   }
   // A '[' line that is not a header cannot open with a coordinate: the general reader would
-  // reject it before counting it, so it is rejected here without a number scan.
+  // reject it before counting it, so it is rejected here without a number scan. The general
+  // reader is out of line: the cursor is copied into memory for it here, off the other paths.
   const HitObjectLine cursor = line;
   HitObject object;
   if (cursor.start[0] != '[' && parse_hit_object_line(cursor, section, object))

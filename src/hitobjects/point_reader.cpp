@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "hitobjects/coordinates.h"
+#include "number/digit_vectors.h"
 #include "number/real_fields.h"
 #include "number/short_decimal.h"
 #include "text/block_load.h"
@@ -114,9 +115,7 @@ __m128i take_item_slots(const char *base, std::uint64_t &separators, std::uint64
 // Eight slots of four right-aligned digits (zeros before them) as floats.
 __m256 slot_values(__m256i slots) {
   const __m256i digits = _mm256_and_si256(slots, _mm256_set1_epi8(0x0F));
-  const __m256i pairs = _mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A)); // bytes 10, 1
-  return _mm256_cvtepi32_ps(
-      _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064))); // words 100, 1
+  return _mm256_cvtepi32_ps(join_digit_quads(digits));
 }
 
 // Stores the plain items from the '|' at window offset at, at most room of them, and moves at

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "number/digit_vectors.h"
 #include "number/digit_words.h"
 #include "number/powers_of_ten.h"
 #include "text/block_load.h"
@@ -130,10 +131,7 @@ inline std::uint64_t combine_layout_vector(const char *q, const DecimalLayout &l
     index = _mm_sub_epi8(
         index, _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(layout.integer_digits - 1))));
   const __m128i aligned = _mm_shuffle_epi8(values, index);
-  const __m128i pairs = _mm_maddubs_epi16(aligned, _mm_set1_epi16(0x010A)); // bytes 10, 1
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // words 100, 1
-  const __m128i eights =
-      _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710)); // 10000, 1
+  const __m128i eights = join_quad_pairs(join_digit_quads(aligned));
   const std::uint64_t both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
   return (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
 }

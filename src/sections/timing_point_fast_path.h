@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 
+#include "number/digit_vectors.h"
 #include "number/digit_words.h"
 #include "number/powers_of_ten.h"
 #include "number/real_fields.h"
@@ -91,13 +92,6 @@ static_assert(field_gather[5] == FieldGather{0x80, 0x80, 0x80, 0, 0x80, 0x80, 0x
 // the line, reaching up to this many bytes past its end: the caller knows them to be readable.
 inline constexpr std::size_t overread = 16;
 
-// Eight 16-bit lanes of adjacent digit bytes joined as 10 * first + second, then four 32-bit
-// lanes of adjacent pairs joined as 100 * first + second.
-inline __m128i join_digit_quads(__m128i digits) {
-  __m128i pairs = _mm_maddubs_epi16(digits, _mm_set1_epi16(0x010A)); // bytes 10, 1
-  return _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));          // words 100, 1
-}
-
 inline __m128i digit_values(__m128i text) { return _mm_sub_epi8(text, _mm_set1_epi8('0')); }
 
 // A field of 1 to 4 digits.
@@ -133,11 +127,8 @@ inline TimeAndMantissa read_time_and_mantissa(const char *time, unsigned time_di
       words_to_vector(right_align_low[time_digits], right_align_high[integer_digits],
                       right_align_low[head], right_align_high[tail]);
   const __m256i digits = _mm256_shuffle_epi8(_mm256_sub_epi8(text, _mm256_set1_epi8('0')), gather);
-  const __m256i pairs = _mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A)); // bytes 10, 1
-  const __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064)); // words 100, 1
   // Lane by lane: time, integer (low lane); head, tail (high lane), in 32-bit elements 0 and 1.
-  const __m256i eights =
-      _mm256_madd_epi16(_mm256_packus_epi32(quads, quads), _mm256_set1_epi32(0x0001'2710));
+  const __m256i eights = join_quad_pairs(join_digit_quads(digits));
   const auto low = static_cast<std::uint64_t>(_mm256_extract_epi64(eights, 0));
   const auto high = static_cast<std::uint64_t>(_mm256_extract_epi64(eights, 2));
   const std::uint64_t integer_value = low >> 32;

@@ -76,6 +76,17 @@ TEST_P(HitObjectLine, CirclesAndLeadingFields) {
       {"256,192,1000,1,0 x", 14, false},
       {"256,192,1000,1,0x", 14, false},
       {"256,192,1000,1.0,0", 14, false},
+      // type and hit sound after a head the fast path declines: short runs read from one word,
+      // everything else by the general integer reader
+      {"1.5,2,3,1,1234567", 14, true, 1, 2, 3, 3, ""},
+      {"1.5,2,3,1,12345678", 14, true, 1, 2, 3, 3, ""},
+      {"1.5,2,3,0000001,0", 14, true, 1, 2, 3, 3, ""},
+      {"1.5,2,3,00000001,0", 14, true, 1, 2, 3, 3, ""},
+      {"1.5,2,3,1,0 ", 14, true, 1, 2, 3, 3, ""},
+      {"1.5,2,3,1 ,0,0:0:0:0:", 14, true, 1, 2, 3, 3, "0:0:0:0:"},
+      {"1.5,2,3,1,0x", 14, false},
+      {"1.5,2,3,1,", 14, false},
+      {"1.5,2,3,1", 14, false},
       // kinds: the first of the circle, slider, spinner and hold bits
       {"1,2,3,3,0", 14, true, 1, 2, 3, 3, ""},
       {"1,2,3,2,0", 14, false}, // a slider without a path

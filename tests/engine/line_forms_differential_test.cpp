@@ -1,0 +1,499 @@
+// Single lines of the sections with vector readers ([Events], [TimingPoints], [HitObjects]) in
+// many forms, each swept over its lengths (zeros inserted into one number, so the line crosses
+// the 32- and 64-byte block bounds), its line end (none, LF, CRLF, CR), every point where the
+// buffer can end inside it, tight host arrays and three format versions. Every implementation
+// must agree with the generic one bit for bit, counters included; and what follows a line's
+// end (another section's bytes) must change nothing about it.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/guarded_buffer.h"
+#include "support/implementations.h"
+#include "support/parse_target.h"
+#include "vesk/engine.h"
+
+namespace {
+
+using vesk::test::Capacities;
+using vesk::test::GuardedBuffer;
+using vesk::test::ParseTarget;
+
+// A line of a section; '@' marks where the sweep inserts zeros (a line without one is taken
+// as it is).
+struct LineCase {
+  const char *section;
+  const char *line;
+};
+
+constexpr LineCase line_cases[] = {
+    // Breaks: the short reader's two times of up to 7 digits, and every form next to it.
+    {"Events", "2,@100,200"},
+    {"Events", "2,100,@200"},
+    {"Events", "2,1234567,7654321"},
+    {"Events", "2,12345678,1"},
+    {"Events", "2,1,12345678"},
+    {"Events", "2,1,2"},
+    {"Events", "2,1,"},
+    {"Events", "2,,1"},
+    {"Events", "2,-100,200"},
+    {"Events", "2,+100,200"},
+    {"Events", "2,100,+200"},
+    {"Events", "2,1e3,2000"},
+    {"Events", "2,100.5,200.25"},
+    {"Events", "2,100,200 "},
+    {"Events", "2,100,200\t"},
+    {"Events", "2, 100,200"},
+    {"Events", "2,100 ,200"},
+    {"Events", "2,300,200"},
+    {"Events", "2,100,200,300"},
+    {"Events", "Break,@100,2000000"},
+    {"Events", "Break,9999999,99999999"},
+    {"Events", "2,1000000,9999999"},
+    // Storyboard lines told from their first two or three bytes.
+    {"Events", "Sprite,Foreground,Centre,\"a.png\",320,240"},
+    {"Events", " F,0,@100,200,1,0"},
+    {"Events", "  M,0,100,200,1,2,3,4"},
+    {"Events", "   S,0,100,,1"},
+    {"Events", "\tF,0,100,200,1,0"},
+    {"Events", "\t\tF,0,100,200,1,0"},
+    {"Events", " \tF,0,1,2"},
+    {"Events", "_M,0,100,200,1,2,3,4"},
+    {"Events", "__M,0,1,2"},
+    {"Events", "//comment@"},
+    {"Events", "/x"},
+    {"Events", "/"},
+    {"Events", " "},
+    {"Events", "  "},
+    {"Events", "  /x"},
+    {"Events", "  //x"},
+    {"Events", "S"},
+    {"Events", "0,0,\"bg.jpg\",0,0"},
+    {"Events", "Video,@100,\"v.avi\""},
+    {"Events", "3,100,255,255,255"},
+    {"Events", "\xEF\xBB\xBF"
+               "2,100,200"},
+    {"Events", "\xC3\xA9,1"},
+    {"Events", " \xC3\xA9"},
+    {"Events", "  \xFF"},
+    {"Events", "[Events"},
+    {"Events", " [x]"},
+    {"TimingPoints", "\xEF\xBB\xBF"
+                     "100,500,4,2,1,60,1,0"},
+    {"HitObjects", "\xEF\xBB\xBF"
+                   "1,2,3,1,0"},
+    // Timing points: eight and six fields, and their neighbours.
+    {"TimingPoints", "@100,500,4,2,1,60,1,0"},
+    {"TimingPoints", "100,@500.25,4,2,1,60,1,0"},
+    {"TimingPoints", "100,-@100,4,2,1,60,0,1"},
+    {"TimingPoints", "100,-66.6666666666667,4,2,1,60,0,8"},
+    {"TimingPoints", "100,333.333333333333333,4,2,1,60,1,0"},
+    {"TimingPoints", "12345678,500,4,2,1,60,1,0"},
+    {"TimingPoints", "123456789,500,4,2,1,60,1,0"},
+    {"TimingPoints", "-100,500,4,2,1,60,1,0"},
+    {"TimingPoints", "+100,500,4,2,1,60,1,0"},
+    {"TimingPoints", "100,+500,4,2,1,60,1,0"},
+    {"TimingPoints", "100,5e2,4,2,1,60,1,0"},
+    {"TimingPoints", "100,500,4,2,1,60,2,0"},
+    {"TimingPoints", "100,500,4,2,1,60,1,1234"},
+    {"TimingPoints", "100,500,4,2,1,60,1,12345"},
+    {"TimingPoints", "100,500,4,4,1,60,1,0"},
+    {"TimingPoints", "100,500,1234,3,1234,1234,1,0"},
+    {"TimingPoints", "100,500,4,2,1,@60"},
+    {"TimingPoints", "100,-50,4,2,1,60"},
+    {"TimingPoints", "100,-50,4,2,1,"},
+    {"TimingPoints", "100,500,4,2,1"},
+    {"TimingPoints", "100,500,4,2,1,60,1"},
+    {"TimingPoints", "100,500,4,2,1,60,1,0,"},
+    {"TimingPoints", "100,500,4,2,1,60,1,0 "},
+    {"TimingPoints", "100,500,4,2,,60,1,0"},
+    {"TimingPoints", "100,500"},
+    {"TimingPoints", "1,1,1,1,1,1"},
+    {"TimingPoints", " 100,500,4,2,1,60,1,0"},
+    {"TimingPoints", "100,500.,4,2,1,60,1,0"},
+    {"TimingPoints", "100,.5,4,2,1,60,1,0"},
+    {"TimingPoints", "100,1.2.3,4,2,1,60,1,0"},
+    {"TimingPoints", "100,-,4,2,1,60,1,0"},
+    // Hit objects: the fast path's shapes and the circle's sample from the masks.
+    {"HitObjects", "256,192,@1000,1,0"},
+    {"HitObjects", "256,192,@1000,5,2,0:0:0:0:"},
+    {"HitObjects", "256,192,1000,1,0,1:2:3:4:"},
+    {"HitObjects", "256,192,1000,1,0,@1:2:3:40:hit.wav"},
+    {"HitObjects", "1,2,3,1,0,123456789:0:0:0:"},
+    {"HitObjects", "1,2,3,1,0,1234567890:0:0:0:"},
+    {"HitObjects", "1,2,3,1,0,999999999:999999999:0:0:"},
+    {"HitObjects", "1,2,3,1,0,4:0:0:0:"},
+    {"HitObjects", "1,2,3,1,0,0:0:0:0:,x"},
+    {"HitObjects", "1,2,3,1,0,0:0:0:0:a,b"},
+    {"HitObjects", "1,2,3,1,0,0:0:0:0:a.wav@,b"},
+    {"HitObjects", "1,2,3,1,0,0:0:0:0"},
+    {"HitObjects", "1,2,3,1,0,0:0:0:"},
+    {"HitObjects", "1,2,3,1,0,0:0::0:"},
+    {"HitObjects", "1,2,3,1,0,-1:0:0:0:"},
+    {"HitObjects", "1,2,3,1,0,0:0:0:0: "},
+    {"HitObjects", "1,2,3,1,0,"},
+    {"HitObjects", "1,2,3,1,0,,"},
+    {"HitObjects", "1,2,1234567890,1,0"},
+    {"HitObjects", "1,2,2147483647,1,0"},
+    {"HitObjects", "1,2,2147483648,1,0"},
+    {"HitObjects", "1,2,12345678901,1,0"},
+    {"HitObjects", "1234,2,3,1,0"},
+    {"HitObjects", "1,2,3,1234,0"},
+    {"HitObjects", "1,2,3,@5,0"},
+    {"HitObjects", "1,2,3,1,@2"},
+    {"HitObjects", "1,2,3,@12,@2,1:0:0:0:"},
+    {"HitObjects", "1,2,3,9999999,0"},
+    {"HitObjects", "1,2,3,12345678,0"},
+    {"HitObjects", "1,2,3,4294967295,4294967295"},
+    {"HitObjects", "1,2,3,4294967296,0"},
+    {"HitObjects", "1,2,3,1,-1"},
+    {"HitObjects", "1,2,3,+1,0"},
+    {"HitObjects", "1,2,3, 1,0"},
+    {"HitObjects", "1,2,3,1 ,0"},
+    {"HitObjects", "1,2,3,1,0 ,0:0:0:0:"},
+    {"HitObjects", "1,2,@99999999,8,0,@100"},
+    {"HitObjects", "1,2,3,128,0,@4:0:0:0:0:"},
+    {"HitObjects", "1,2,3,1,0,1:2:3:4"},
+    {"HitObjects", "1,2,3,1,123"},
+    {"HitObjects", "-1,2,3,1,0"},
+    {"HitObjects", "+1,2,3,1,0"},
+    {"HitObjects", "1,2,3,1,0\t"},
+    {"HitObjects", "1.5,2.5,3,1,0"},
+    {"HitObjects", "1,2,3,1,0:0"},
+    {"HitObjects", "256,192,1000,12,2000"},
+    {"HitObjects", "256,192,1000,12,0,@2000,0:0:0:0:"},
+    {"HitObjects", "256,192,1000,128,0,2000:0:0:0:0:"},
+    // Sliders: point runs, the tail from the masks, and the general forms beside them.
+    {"HitObjects", "100,100,1000,2,0,B|200:200|300:100|400:200,1,@140"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2|12:34|123:456|1234:5678|9999:0,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1:1|2:2|3:3|4:4|5:5|6:6|7:7|8:8|9:9|10:10|11:11,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1:1|2:2|3:3|4:4|5:5|6:6|7:7|8:8|9:9|10:10|11:11"},
+    {"HitObjects", "100,100,1000,2,0,B|1:1|2:2|3:3|4:4|5:5|6:6|7:7|8:8|9:9|10:10|11:11|"},
+    {"HitObjects", "100,100,1000,2,0,B|1:1|2:2|3:3|4:4|5:5|6:6|7:7|8:8|9:9|10:10|11:"},
+    {"HitObjects", "100,100,1000,2,0,B|1:1|2:2|3:3|4:4|5:5|6:6|7:7|8:8|9:9|10:10|11"},
+    {"HitObjects", "100,100,1000,2,0,B|12345:1|2:2,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1:2|3:4|5:6|7:8|-9:10|11.5:12|13:14|15:16|17:18,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1:2|3:4|5:6|7:8||11:12|13:14,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1:2|3:4|5:6|7:8|:9|11:12,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1:2|3:4|5:6|7:8|9:|11:12,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1:2|3:4|5:6|7:8|9:1x|11:12,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1:2|3:4|5:6|7:8|9:10|B|11:12|P|13:14|15:16,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1:2|+3:4|5:6|7:8|0009:0010,1,100"},
+    {"HitObjects", "100,100,1000,2,0,P|1:2|3:4,1,100,2|0|2,0:0|1:2|3:0,1:2:0:0:"},
+    {"HitObjects", "100,100,1000,2,0,B|-0:-0|-0.5:0.5|1.:2|.5:3|0.99999999:1,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|131072:-131072|131072.5:1|131073:2,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1234567:1|1:12345678|0.1234567:1.0000001,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1 :2|3: 4|5:6 |7\t:8,1,100"},
+    {"HitObjects", "100,100,1000,2,0,B|1e2:3|4:5E1,1,100"},
+    {"HitObjects", "-0,-0.5,1000,1,0"},
+    {"HitObjects", "-0.5,131072.5,1000,2,0,L|1:2,1,100"},
+    {"HitObjects", "100,100,1000,2,0,L|@1:2,2,100,2|0,0:0|1:2,1:2:0:0:a.wav"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,1234567,100.5"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,12345678,100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,0,100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,-1,100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,+2,100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,12345678"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,123456789"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,-100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,1e2"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,100 "},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,,"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,100,,,"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,100,,,,"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,100,2|0,0:0|1:2,0:0:0:0:,extra"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,100,2|0,x:y|1:2,0:0:0:0:"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,100,2|0,0:0|1:2,0:0:0:"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,100,2|0,0:0|1:2"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,100,2|0"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,100,2|0,"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2 ,100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2"},
+    {"HitObjects", "100,100,1000,2,0,L"},
+    {"HitObjects", "100,100,1000,2,0,"},
+};
+
+constexpr int format_versions[] = {14, 128, 3};
+constexpr std::size_t max_zeros = 64; // every swept line crosses 32 and 64 bytes
+
+std::string with_zeros(std::string_view line, std::size_t zeros) {
+  std::string out(line);
+  const std::size_t at = out.find('@');
+  if (at != std::string::npos)
+    out.replace(at, 1, std::string(zeros, '0'));
+  return out;
+}
+
+std::string head(int version, const char *section) {
+  return "qel file format v" + std::to_string(version) + "\n[" + section + "]\n";
+}
+
+// Room for any line here, then arrays too small for it: every count from 0 to 2 everywhere,
+// and slider points and segments one short after another.
+std::vector<Capacities> capacity_sets(bool slider) {
+  std::vector<Capacities> sets{{4, 4, 4, 4, 4, 64, 64, 4}};
+  for (std::uint64_t n = 0; n <= 2; ++n)
+    sets.push_back({n, n, n, n, n, n, n, n});
+  if (slider) {
+    for (std::uint64_t n = 0; n <= 13; ++n)
+      sets.push_back({4, 4, 4, 4, 4, 64, n, 4});
+    for (std::uint64_t n = 0; n <= 5; ++n)
+      sets.push_back({4, 4, 4, 4, 4, n, 64, 4});
+  }
+  return sets;
+}
+
+std::string parse_with(const vesk::Implementation &impl, const GuardedBuffer &input,
+                       ParseTarget &target) {
+  impl.parse_beatmap(input.data(), input.size(), &target.record, VESK_SECTION_ALL);
+  return target.check_host_contract();
+}
+
+// Empty when every implementation agrees with the generic one on input.
+std::string disagreement(const GuardedBuffer &input, const Capacities &caps,
+                         const BeatmapRecord &preset = vesk::test::typical_preset()) {
+  ParseTarget expected(caps, preset);
+  if (std::string broken = parse_with(vesk::generic_implementation(), input, expected);
+      !broken.empty())
+    return "generic: " + broken;
+  for (const vesk::Implementation *each : vesk::available_implementations()) {
+    if (each == &vesk::generic_implementation())
+      continue;
+    ParseTarget tested(caps, preset);
+    if (std::string broken = parse_with(*each, input, tested); !broken.empty())
+      return std::string(each->name) + ": " + broken;
+    if (std::string diff = vesk::test::compare_parses(tested, input.data(), expected, input.data());
+        !diff.empty())
+      return std::string(each->name) + ": " + diff;
+  }
+  return {};
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
+  }
+  return out;
+}
+
+bool is_slider(const LineCase &c) {
+  return std::string_view(c.line).find('|') != std::string::npos;
+}
+
+std::vector<std::string> swept_lines(const LineCase &c) {
+  std::vector<std::string> lines;
+  const bool sweeps = std::string_view(c.line).find('@') != std::string::npos;
+  for (std::size_t zeros = 0; zeros <= (sweeps ? max_zeros : 0); ++zeros)
+    lines.push_back(with_zeros(c.line, zeros));
+  return lines;
+}
+
+TEST(LineForms, EveryImplementationAgreesAtEveryLengthAndLineEnd) {
+  for (const LineCase &c : line_cases) {
+    const std::vector<Capacities> sets = capacity_sets(is_slider(c));
+    for (int version : format_versions) {
+      for (const std::string &line : swept_lines(c)) {
+        for (const char *line_end : {"", "\n", "\r\n", "\r"}) {
+          const std::string text = head(version, c.section) + line + line_end;
+          const GuardedBuffer input(text);
+          for (std::size_t i = 0; i < sets.size(); ++i)
+            EXPECT_EQ(disagreement(input, sets[i]), "")
+                << escaped(text) << " (capacity set " << i << ")";
+        }
+      }
+    }
+  }
+}
+
+TEST(LineForms, EveryImplementationAgreesWhereTheBufferEndsInsideALine) {
+  for (const LineCase &c : line_cases) {
+    for (int version : format_versions) {
+      const std::vector<std::string> lines = swept_lines(c);
+      for (const std::string &line : {lines.front(), lines.back()}) {
+        const std::string text = head(version, c.section) + line;
+        for (std::size_t size = head(version, c.section).size(); size < text.size(); ++size)
+          EXPECT_EQ(disagreement(GuardedBuffer(text.substr(0, size)), capacity_sets(false).front()),
+                    "")
+              << escaped(text.substr(0, size));
+      }
+    }
+  }
+}
+
+// Runs of the table's lines, drawn at random within a section, with mixed line ends, a header
+// now and then and the buffer cut at a random point: lines then start anywhere in a 64-byte window,
+// and the walks that carry a line across windows meet every form.
+TEST(LineForms, EveryImplementationAgreesOnRunsOfLines) {
+  std::mt19937 random(20261214);
+  const char *line_ends[] = {"\n", "\r\n", "\r", "\n\n", " \n", "\t\r\n"};
+  // Headers now and then, so that a run passes from one section's reader to another's.
+  const char *headers[] = {"[Events]",  "[TimingPoints]", "[HitObjects]", "[Zz]",
+                           "[Events] ", " [HitObjects]",  "[TimingPoints"};
+  for (const char *section : {"Events", "TimingPoints", "HitObjects"}) {
+    std::vector<const LineCase *> pool;
+    for (const LineCase &c : line_cases)
+      if (std::string_view(c.section) == section)
+        pool.push_back(&c);
+    for (int round = 0; round < 600; ++round) {
+      std::string text = head(format_versions[round % 3], section);
+      const int lines = 1 + static_cast<int>(random() % 16);
+      for (int i = 0; i < lines; ++i) {
+        if (i != 0)
+          text += line_ends[random() % std::size(line_ends)];
+        if (random() % 8 == 0)
+          text += std::string(headers[random() % std::size(headers)]) + line_ends[0];
+        text += with_zeros(pool[random() % pool.size()]->line, random() % (max_zeros + 1));
+      }
+      if (random() % 2 != 0)
+        text += line_ends[random() % std::size(line_ends)];
+      if (random() % 4 == 0)
+        text.resize(text.size() - random() % 24 % text.size());
+      const GuardedBuffer input(text);
+      // Every fourth run under another mode preset.
+      BeatmapRecord preset = vesk::test::typical_preset();
+      if (round % 4 == 3)
+        preset.mode = 3;
+      for (const Capacities &caps :
+           {capacity_sets(false)[0], capacity_sets(false)[2], Capacities{8, 8, 8, 8, 8, 6, 9, 8}})
+        EXPECT_EQ(disagreement(input, caps, preset), "") << escaped(text);
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
+// Another section's bytes after the line's end: two texts that differ only there.
+TEST(LineForms, BytesAfterTheLineEndChangeNothing) {
+  const std::string followers[][2] = {
+      {"[Zz]\n1,2,3,1,0,0:0:0:0:|1:2|3:4,5,6\n", "[Zz]\n........................ ..........\n"},
+      {"[Zz]\n", "\n\n\n\n\n"},
+      {"\n", "\r"},
+  };
+  for (const LineCase &c : line_cases) {
+    for (const std::string &line : swept_lines(c)) {
+      const std::string text = head(14, c.section) + line + "\n";
+      for (const auto &pair : followers) {
+        GuardedBuffer a(text + pair[0]), b(text + pair[1]);
+        for (const vesk::Implementation *each : vesk::available_implementations()) {
+          const Capacities caps = capacity_sets(false).front();
+          ParseTarget ta(caps, vesk::test::typical_preset()),
+              tb(caps, vesk::test::typical_preset());
+          each->parse_beatmap(a.data(), a.size(), &ta.record, VESK_SECTION_ALL);
+          each->parse_beatmap(b.data(), b.size(), &tb.record, VESK_SECTION_ALL);
+          EXPECT_EQ(vesk::test::compare_parses(ta, a.data(), tb, b.data()), "")
+              << each->name << ": " << escaped(text) << " then " << escaped(pair[0]) << " / "
+              << escaped(pair[1]);
+        }
+      }
+    }
+  }
+}
+
+// The hit-object fast path runs in every implementation, so agreement between them cannot show
+// a fault of its own: each circle is also read through its twin, whose x of four to six digits
+// ('000' before it) the fast path declines, and the general reader's verdict must be the same.
+struct CircleRead {
+  std::uint64_t count;
+  HitObject object;
+  std::string sample;
+  std::int32_t invalid;
+  std::int32_t lines; // fast and general
+  std::int32_t fast;
+};
+
+CircleRead read_circle(const vesk::Implementation &impl, const std::string &line) {
+  const std::string text = head(14, "HitObjects") + line;
+  GuardedBuffer input(text);
+  ParseTarget target(capacity_sets(false).front(), vesk::test::typical_preset());
+  impl.parse_beatmap(input.data(), input.size(), &target.record, VESK_SECTION_ALL);
+  const BeatmapRecord &r = target.record;
+  CircleRead read{r.hit_objects.count,
+                  {},
+                  {},
+                  r.invalid_value_count,
+                  r.fast_path_hit_object_count + r.slow_path_hit_object_count,
+                  r.fast_path_hit_object_count};
+  if (read.count != 0) {
+    read.object = target.array<HitObject>(r.hit_objects)[0];
+    read.sample.assign(read.object.hit_sample.data, read.object.hit_sample.length);
+  }
+  return read;
+}
+
+TEST(LineForms, CircleSamplesFromTheFastPathAsTheGeneralReaderReadsThem) {
+  const char *samples[] = {
+      "0:0:0:0:",
+      "1:2:3:4:",
+      "3:3:99:100:",
+      "4:0:0:0:",
+      "0:4:0:0:",
+      "123456789:0:0:0:",
+      "0:0:0:123456789:",
+      "000000001:000000002:0:0:",
+      "999999999:999999999:0:0:",
+      "4294967295:0:0:0:",
+      "0:0:0:0:a.wav",
+      "0:0:0:0:a,b",
+      "0:0:0:0:,x",
+      "0:0:0:0:a b.wav",
+      "0:0:0:0:long-name-of-a-sample-file.wav",
+      "0:0:0:0:long-name-of-a-sample-file.wav,x",
+      "1:2:3:4:5:6",
+      "0:0:0:0: ",
+      "0:0:0:0:\t",
+      "0:0:0:0",
+      "0:0:0:",
+      "0:0::0:",
+      ":0:0:0:",
+      "0:0:0:0:0:",
+      "-1:0:0:0:",
+      "+1:0:0:0:",
+      "1.5:0:0:0:",
+      "",
+  };
+  for (const char *sample : samples) {
+    for (std::size_t zeros = 0; zeros <= 9; ++zeros) {
+      for (const char *head_fields : {"7,3,", "25,19,", "256,384,", "1,999,"}) {
+        for (const char *type_and_sound : {"1,2,", "5,10,", "101,0,", "21,99,"}) {
+          const std::string fields = head_fields + std::string(zeros, '0') + "7," + type_and_sound;
+          const std::string fast = fields + sample, twin = "000" + fast;
+          for (const vesk::Implementation *each : vesk::available_implementations()) {
+            const CircleRead a = read_circle(*each, fast), b = read_circle(*each, twin);
+            const std::string label = std::string(each->name) + ": " + escaped(fast);
+            EXPECT_EQ(a.count, b.count) << label;
+            EXPECT_EQ(a.invalid, b.invalid) << label;
+            EXPECT_EQ(a.lines, b.lines) << label;
+            EXPECT_EQ(b.fast, 0) << label; // the twin goes to the general reader
+            if (*sample == '\0') {
+              EXPECT_EQ(a.fast, 1) << label; // and its original to the fast path
+            }
+            EXPECT_EQ(a.sample, b.sample) << label;
+            EXPECT_EQ(std::memcmp(&a.object, &b.object, offsetof(HitObject, hit_sample)), 0)
+                << label;
+          }
+        }
+      }
+    }
+  }
+}
+
+} // namespace
