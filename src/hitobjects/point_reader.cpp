@@ -51,7 +51,7 @@ struct PlainItemMasks {
 // byte from the line's end on is one), a separator right after a non-digit (an empty number),
 // the fifth digit in a row, the byte after a ',' (the path ends there), and the last 16 bytes
 // of the buffer, so that the 16 bytes read after each '|' of the run lie in the buffer.
-PlainItemMasks plain_item_masks(const LineMasks &m, const char *end) {
+[[gnu::always_inline]] inline PlainItemMasks plain_item_masks(const LineMasks &m, const char *end) {
   const std::uint64_t separators = m.colons | m.bars | m.commas;
   const std::uint64_t non_digits = m.non_digits;
   // A non-digit among the last five bytes, or none: the fifth digit in a row.
@@ -63,6 +63,16 @@ PlainItemMasks plain_item_masks(const LineMasks &m, const char *end) {
   if (left < line_window + 16)
     breaks |= ~low_bits(left < 16 ? 0 : left - 16);
   return {separators, m.bars | m.commas, breaks};
+}
+
+// False when the item whose '|' is at window offset at has a byte other than a digit or a
+// separator before its stop (a '.', a '-', a letter, the line's end): a quick look that spares
+// the items of a fractional path the group's masks and attempt. True is no promise.
+bool may_be_plain(const LineMasks &m, unsigned at) {
+  const std::uint64_t separators = m.colons | m.bars | m.commas;
+  const std::uint64_t after_bar = (separators >> at) & ~std::uint64_t{1};
+  const std::uint64_t to_stop = _blsmsk_u64(_blsr_u64(after_bar));
+  return ((_andn_u64(separators, m.non_digits) >> at) & to_stop) == 0;
 }
 
 // Shuffle of the 16 bytes after a plain item's '|' that right-aligns x in bytes 0-3 and y in
@@ -121,8 +131,10 @@ __m256 slot_values(__m256i slots) {
 // Stores the plain items from the '|' at window offset at, at most room of them, and moves at
 // to the stop of the last one stored; returns how many it stored. Every item's bounds come from
 // the separator mask, apart from the items before it: four items are converted at once.
-std::uint64_t read_plain_items(const LineMasks &m, const PlainItemMasks &plain, unsigned &at,
-                               PathPoint *out, std::uint64_t room) {
+[[gnu::always_inline]] inline std::uint64_t read_plain_items(const LineMasks &m,
+                                                             const PlainItemMasks &plain,
+                                                             unsigned &at, PathPoint *out,
+                                                             std::uint64_t room) {
   const std::uint64_t after_bar = ~std::uint64_t{1} << at;
   const auto cut = static_cast<unsigned>(_tzcnt_u64(plain.breaks & after_bar));
   std::uint64_t separators = _bzhi_u64(plain.separators & after_bar, cut);
@@ -158,26 +170,38 @@ std::uint64_t read_plain_items(const LineMasks &m, const PlainItemMasks &plain, 
 
 #endif
 
-} // namespace
-
-PointRun read_point_run(LineMasks &m, const char *bar, const char *line_end, const char *end,
-                        bool truncate, PathPoint *out, std::uint64_t room) {
-  PointRun run{bar, 0};
-  unsigned at = window_offset(m, bar, line_end, end, 1);
+// The run from the item at window offset at on, where the first group did not end it: the
+// items that are not plain, one at a time, the windows after the first, and the groups between
+// them. Out of line, so that the usual run, one group up to the path's ',', does not pay for
+// the registers and stack of the one-item reader. group_tried: the plain items from at were
+// just tried.
+[[gnu::noinline]] PointRun finish_point_run(LineMasks &m, PointRun run, unsigned at,
+                                            const char *line_end, const char *end, bool truncate,
+                                            PathPoint *out, std::uint64_t room,
+                                            [[maybe_unused]] bool group_tried) {
   for (;;) { // once per window
 #if VESK_HAS_AVX2
-    const PlainItemMasks plain = plain_item_masks(m, end);
+    PlainItemMasks plain{};
+    bool plain_made = false; // the masks are made for the first group tried in the window
 #endif
     for (;;) { // from each item that is not plain
       if (run.count == room)
         return run;
 #if VESK_HAS_AVX2
-      if (const std::uint64_t taken =
-              read_plain_items(m, plain, at, out + run.count, room - run.count)) {
-        run.count += taken;
-        run.next = m.base + at;
-        if (has_bit(m.commas, at) || run.count == room)
-          return run; // the ',' that ends the path, or no room left
+      if (group_tried) {
+        group_tried = false;
+      } else if (may_be_plain(m, at)) {
+        if (!plain_made) {
+          plain = plain_item_masks(m, end);
+          plain_made = true;
+        }
+        if (const std::uint64_t taken =
+                read_plain_items(m, plain, at, out + run.count, room - run.count)) {
+          run.count += taken;
+          run.next = m.base + at;
+          if (has_bit(m.commas, at) || run.count == room)
+            return run; // the ',' that ends the path, or no room left
+        }
       }
 #endif
       // One item that is not plain, or that the window cuts: its ':' and stop are the next two
@@ -205,6 +229,26 @@ PointRun read_point_run(LineMasks &m, const char *bar, const char *line_end, con
       at += stop;
     }
   }
+}
+
+} // namespace
+
+PointRun read_point_run(LineMasks &m, const char *bar, const char *line_end, const char *end,
+                        bool truncate, PathPoint *out, std::uint64_t room) {
+#if VESK_HAS_AVX2
+  const auto offset = static_cast<std::size_t>(bar - m.base);
+  // The usual run: one group of plain items from the window's masks up to the path's ','.
+  if (offset < line_window && room != 0) {
+    auto at = static_cast<unsigned>(offset);
+    const std::uint64_t taken = read_plain_items(m, plain_item_masks(m, end), at, out, room);
+    const PointRun run{m.base + at, taken};
+    if (taken != 0 && (has_bit(m.commas, at) || taken == room))
+      return run;
+    return finish_point_run(m, run, at, line_end, end, truncate, out, room, true);
+  }
+#endif
+  const unsigned at = window_offset(m, bar, line_end, end, 1);
+  return finish_point_run(m, {bar, 0}, at, line_end, end, truncate, out, room, false);
 }
 
 } // namespace VESK_IMPLEMENTATION
