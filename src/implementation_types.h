@@ -84,10 +84,10 @@ struct HitObjectsContext {
 // What the hit-object fast path read from a line's five leading fields, as tests see it.
 struct FastHitObject {
   // A fresh record with x, y, type, hit_sound and start_time (without the time offset) set, and
-  // hit_sample when complete.
+  // hit_sample (and a spinner's or hold note's end_time) when complete.
   HitObject draft;
   const char *after_fields; // the byte after the hit-sound field: the line end or a ','
-  bool complete;            // circle shortcut: hit_sample settled, no extras left to read
+  bool complete;            // the record settled, no extras left to read
 };
 
 // What the point-run reader read: count points stored, and the first byte it did not take (the

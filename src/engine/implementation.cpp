@@ -40,7 +40,7 @@ bool read_fast_hit_object(const char *line, std::size_t length, const char *end,
     return false;
   out.draft = object_from_fast_fields(fields);
   out.after_fields = line + fields.end_of_fields;
-  out.complete = fields.complete;
+  out.complete = fields.settled != HitObjectKind::none;
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "hitobjects/hit_object_line.h"
 #include "hitobjects/hit_samples.h"
 #include "implementation_types.h"
+#include "number/digit_words.h"
 #include "text/block_load.h"
 #include "text/char_class.h"
 #include "vesk/engine.h"
@@ -33,10 +34,13 @@ struct FastFields {
   std::uint32_t type, hit_sound;
   std::uint32_t time;          // without the time offset; at most 2^31 - 1
   std::uint32_t end_of_fields; // offset of the byte after the hit-sound field: the end or a ','
-  // A circle whose line ends with the hit-sound field, or whose hit sample the masks prove
-  // acceptable (see proves_hit_sample): the sample is settled and nothing is left to read.
-  bool complete;
-  TextSpan hit_sample; // empty unless complete
+  // The kind whose record is settled, with nothing left to read: a circle whose line ends with
+  // the hit-sound field or whose hit sample the masks prove acceptable (see proves_hit_sample);
+  // on the AVX2 path also a spinner or a hold note whose end time and hit sample the masks
+  // show as the general readers would read them. none: the extras are still to be read.
+  HitObjectKind settled;
+  std::uint32_t end_time; // without the time offset; 0 unless a spinner or hold note is settled
+  TextSpan hit_sample;    // empty unless settled
 };
 
 namespace fast_path {
@@ -189,9 +193,77 @@ inline bool proves_hit_sample(std::uint32_t non_digits, std::uint32_t colons, un
   return (out_of_bounds | not_colons) == 0;
 }
 
+// The hit sample at offset s (after its ',' or ':', s at most 31), settled from the masks when
+// they prove it acceptable: 'd:d:d:d:' to the line's end, from one word, or four short runs
+// ended by ':' in the first 32 bytes (proves_hit_sample; colon_mask gives the line's colons and
+// is only asked for then). The sample runs to the next ',' or the line's end. False when the
+// masks prove nothing: the general reader decides.
+template <class ColonMask>
+inline bool settle_hit_sample(const HitObjectLine &line, unsigned s, std::uint32_t non_digits,
+                              std::uint32_t commas, ColonMask &&colon_mask, TextSpan &out) {
+  const std::size_t length = line.length();
+  const char *sample = line.start + s;
+  if (length == s + 8 && is_sample_shape8(load_word8(sample, line.buffer_end))) {
+    // The most common sample, 'd:d:d:d:' to the line's end, from one word.
+    out = {sample, 8};
+    return true;
+  }
+  if (!proves_hit_sample(non_digits, colon_mask(), s))
+    return false;
+  const std::uint32_t later_commas = commas >> s;
+  const char *sample_end = later_commas != 0 ? sample + trailing_zeros(later_commas)
+                           : length <= 32    ? line.end
+                                          : field_end(line.start + 32, line.end, line.buffer_end);
+  out = {sample, static_cast<std::size_t>(sample_end - sample)};
+  return true;
+}
+
+// A spinner's or a hold note's end time at offset s (after the hit-sound field's ','), from the
+// masks where the general path's short time reader would take it: 1 to 8 digits ended by the
+// line's end or a byte of separators, at most at offset 30 (so that a sample after it starts
+// inside the mask). separators holds only bytes of the line. Returns the offset of the byte
+// after the digits, or 0 when declined (the general reader decides).
+inline unsigned read_masked_end_time(const HitObjectLine &line, std::uint32_t non_digits,
+                                     std::uint32_t separators, unsigned s, std::uint32_t &out) {
+  const unsigned digits = trailing_zeros(non_digits >> s); // s <= 26: the shift is defined
+  const unsigned after = s + digits;
+  if (digits - 1 >= 8 || after > 30)
+    return 0;
+  if (after != line.length() && ((separators >> after) & 1) == 0)
+    return 0;
+  // Only the first digits bytes of the word count: the ones after them are shifted out.
+  out = static_cast<std::uint32_t>(
+      combine_eight_digits(load_word8(line.start + s, line.buffer_end), digits));
+  return after;
+}
+
+// Settles a spinner or a hold note whose end time and hit sample the masks show, read as
+// read_spinner_extras and read_hold_extras would read them: a spinner's end time ended by the
+// line's end or ',' and a sample, a hold note's ended by the line's end, ',' (no sample follows)
+// or ':' and a sample. Anything else is left to those readers.
+template <class ColonMask>
+inline void settle_end_time(const HitObjectLine &line, HitObjectKind kind, std::uint32_t non_digits,
+                            std::uint32_t commas, ColonMask &&colon_mask, FastFields &out) {
+  const std::uint32_t colons = colon_mask();
+  const std::uint32_t separators = kind == HitObjectKind::hold ? commas | colons : commas;
+  std::uint32_t end_time;
+  const unsigned after =
+      read_masked_end_time(line, non_digits, separators, out.end_of_fields + 1, end_time);
+  if (after == 0)
+    return;
+  const bool sample_follows =
+      after != line.length() && (kind == HitObjectKind::spinner || ((commas >> after) & 1) == 0);
+  if (sample_follows &&
+      !settle_hit_sample(
+          line, after + 1, non_digits, commas, [&] { return colons; }, out.hit_sample))
+    return;
+  out.end_time = end_time;
+  out.settled = kind;
+}
+
 // The fields as the fast path hands them on; declines a time above 2^31 - 1. A circle's hit
-// sample is settled here when the masks prove it (colon_mask gives the line's colons, and is
-// only asked for then); the sample runs to the next ',' or the line's end.
+// sample is settled here when the masks prove it, and on the AVX2 path a spinner's or a hold
+// note's end time and sample (colon_mask gives the line's colons, and is only asked for then).
 template <class ColonMask>
 inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
                                const LeadingFields &fields, std::uint32_t non_digits,
@@ -200,26 +272,24 @@ inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
     return false;
   const unsigned p4 = shape.end_of_fields;
   const std::size_t length = line.length();
-  out = {fields.x, fields.y, fields.type, fields.hit_sound, static_cast<std::uint32_t>(fields.time),
-         p4,       false,    {nullptr, 0}};
-  if ((fields.type & 1) != 0) {
-    if (p4 == length) {
-      out.complete = true;
-    } else if (length == p4 + 9 &&
-               is_sample_shape8(load_word8(line.start + p4 + 1, line.buffer_end))) {
-      // The most common sample, 'd:d:d:d:' to the line's end, from one word.
-      out.hit_sample = {line.start + p4 + 1, 8};
-      out.complete = true;
-    } else if (proves_hit_sample(non_digits, colon_mask(), p4 + 1)) {
-      const char *sample = line.start + p4 + 1;
-      const std::uint32_t later_commas = commas >> (p4 + 1);
-      const char *sample_end = later_commas != 0 ? sample + trailing_zeros(later_commas)
-                               : length <= 32
-                                   ? line.end
-                                   : field_end(line.start + 32, line.end, line.buffer_end);
-      out.hit_sample = {sample, static_cast<std::size_t>(sample_end - sample)};
-      out.complete = true;
-    }
+  out = {fields.x,
+         fields.y,
+         fields.type,
+         fields.hit_sound,
+         static_cast<std::uint32_t>(fields.time),
+         p4,
+         HitObjectKind::none,
+         0,
+         {nullptr, 0}};
+  const HitObjectKind kind = kind_of(fields.type);
+  if (kind == HitObjectKind::circle) {
+    if (p4 == length ||
+        settle_hit_sample(line, p4 + 1, non_digits, commas, colon_mask, out.hit_sample))
+      out.settled = HitObjectKind::circle;
+  } else if (takes_fast_paths && p4 != length &&
+             (kind == HitObjectKind::spinner || kind == HitObjectKind::hold)) {
+    // The generic engine leaves these to the general readers, which the tests compare with.
+    settle_end_time(line, kind, non_digits, commas, colon_mask, out);
   }
   return true;
 }
@@ -363,6 +433,7 @@ inline HitObject object_from_fast_fields(const FastFields &fields) {
   object.type = fields.type;
   object.hit_sound = fields.hit_sound;
   object.start_time = static_cast<double>(fields.time);
+  object.end_time = static_cast<double>(fields.end_time);
   object.slider_index = -1;
   object.hit_sample = fields.hit_sample;
   return object;

@@ -62,7 +62,7 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
 }
 
 // Reads one line and stores its object, or counts it as rejected. A line that the fast path's
-// shape test takes is counted as such, whatever follows; a complete one never leaves registers
+// shape test takes is counted as such, whatever follows; a settled one never leaves registers
 // before its record is written into the array: everything visible here is inlined (flatten).
 [[gnu::flatten]] void read_hit_object_line(const HitObjectLine &line, HitObjectSection &section) {
   FastFields fields;
@@ -70,9 +70,12 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
     ++section.fast_path_lines;
     if (section.hit_objects_full()) {
       ++section.rejected_lines;
-    } else if (fields.complete) {
-      // Only a circle completes on the fast path.
+    } else if (fields.settled == HitObjectKind::circle) {
       store_hit_object(section, object_from_fast_fields(fields), HitObjectKind::circle);
+    } else if (takes_fast_paths && fields.settled == HitObjectKind::hold) {
+      store_hit_object(section, object_from_fast_fields(fields), HitObjectKind::hold);
+    } else if (takes_fast_paths && fields.settled == HitObjectKind::spinner) {
+      store_hit_object(section, object_from_fast_fields(fields), HitObjectKind::spinner);
     } else {
       HitObject object = object_from_fast_fields(fields);
       if (read_type_extras(line, line.start + fields.end_of_fields, section, object))

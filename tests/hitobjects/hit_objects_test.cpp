@@ -486,6 +486,46 @@ TEST_P(HitObjectSection, LongLinesAgreeAtEveryCut) {
   EXPECT_EQ(run.object_count(), 110u);
 }
 
+// Spinner and hold-note end times of 1 to 9 digits, bare or signed, ended by every kind of
+// byte and followed by samples of each kind, placed so that the end time and its sample fall on
+// both sides of the first 32 bytes, the line cut at every byte from the end time on: every
+// implementation agrees with the generic one's general readers, counters included.
+TEST_P(HitObjectSection, EndTimesAgreeAtEveryCut) {
+  const std::string heads[] = {"1,2,3,", "256,192,12345,", "999,999,2147483647,"};
+  const std::string kinds[] = {"8,0,", "12,2,", "128,0,", "128,10,", "129,0,"};
+  const std::string signs[] = {"", "-", "+"};
+  const std::string tails[] = {"",
+                               ",",
+                               ":",
+                               ",0:0:0:0:",
+                               ":0:0:0:0:",
+                               ":1:2:3:4:a.wav",
+                               ",1:2:3:4:a,b",
+                               ":0:0:0:0:,x",
+                               ",12:345:6789:1:",
+                               "x",
+                               ".5:0:0:0:0:",
+                               " :0:0",
+                               ":1:2::4:",
+                               ",123456789:2:3:4:"};
+  const std::string digits = "907856341";
+  for (const std::string &head : heads)
+    for (const std::string &kind : kinds)
+      for (const std::string &sign : signs)
+        for (std::size_t n = 1; n <= digits.size(); ++n)
+          for (const std::string &tail : tails) {
+            const std::string line = head + kind + sign + digits.substr(0, n) + tail;
+            const std::size_t field = head.size() + kind.size();
+            for (std::size_t cut = field; cut <= line.size(); ++cut) {
+              SectionRun run(impl(), line.substr(0, cut), cut % 2 ? 14 : 4);
+              if (HasFailure()) {
+                ADD_FAILURE() << "line '" << line.substr(0, cut) << "'";
+                return;
+              }
+            }
+          }
+}
+
 } // namespace
 
 namespace {
