@@ -62,8 +62,8 @@ inline LineMasks classify_line_bytes(const char *base, const char *line_end, con
           match64(block, constants.bar_bytes) & in_line};
 }
 
-// Kept out of line: the readers call it only when a window runs out, and inlined, its 64-byte
-// load would give each of them an aligned stack frame, paid on every call.
+// Kept out of line: the readers call it only when a window runs out, and inlined, its loads and
+// compares crowd the registers (and spill slots) of every call of each of them.
 [[gnu::noinline]] inline LineMasks classify_line_bytes(const char *base, const char *line_end,
                                                        const char *end) {
   return classify_line_bytes(base, line_end, end, make_hit_object_scan_constants());

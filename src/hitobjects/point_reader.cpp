@@ -231,6 +231,14 @@ __m256 slot_values(__m256i slots) {
   }
 }
 
+// The run from bar where the first group is not tried: no room, or bar outside the window.
+[[gnu::noinline]] PointRun start_point_run(LineMasks &m, const char *bar, const char *line_end,
+                                           const char *end, bool truncate, PathPoint *out,
+                                           std::uint64_t room) {
+  const unsigned at = window_offset(m, bar, line_end, end, 1);
+  return finish_point_run(m, {bar, 0}, at, line_end, end, truncate, out, room, false);
+}
+
 } // namespace
 
 PointRun read_point_run(LineMasks &m, const char *bar, const char *line_end, const char *end,
@@ -247,8 +255,7 @@ PointRun read_point_run(LineMasks &m, const char *bar, const char *line_end, con
     return finish_point_run(m, run, at, line_end, end, truncate, out, room, true);
   }
 #endif
-  const unsigned at = window_offset(m, bar, line_end, end, 1);
-  return finish_point_run(m, {bar, 0}, at, line_end, end, truncate, out, room, false);
+  return start_point_run(m, bar, line_end, end, truncate, out, room);
 }
 
 } // namespace VESK_IMPLEMENTATION

@@ -435,12 +435,19 @@ bool read_plain_tail(SliderWork &work, const char *comma, SliderTail &tail) {
   return true;
 }
 
-bool read_tail(SliderWork &work, const char *comma, SliderTail &tail) {
-  if constexpr (takes_fast_paths) {
-    if (read_masked_tail(work, comma, tail))
-      return true;
-  }
+// read_plain_tail where the masks have taken the usual tails and leave it only the rare others:
+// out of line, where inlined its general number readers would crowd the registers of the
+// reader's usual path. The plain engine reads every tail with read_plain_tail, inlined.
+[[maybe_unused, gnu::noinline]] bool read_declined_tail(SliderWork &work, const char *comma,
+                                                        SliderTail &tail) {
   return read_plain_tail(work, comma, tail);
+}
+
+bool read_tail(SliderWork &work, const char *comma, SliderTail &tail) {
+  if constexpr (takes_fast_paths)
+    return read_masked_tail(work, comma, tail) || read_declined_tail(work, comma, tail);
+  else
+    return read_plain_tail(work, comma, tail);
 }
 
 bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {

@@ -21,13 +21,20 @@ inline std::size_t bytes_left(const char *p, const char *end) {
 }
 
 #if VESK_HAS_AVX2
+// The first n bytes from p (n below 32), then zeros. Out of line: the compiler aligns a local
+// block to 32 bytes for vector loads, and every function that inlined this copy would realign
+// its stack frame on every call, not only near the buffer's end.
+[[gnu::noinline, gnu::cold]] inline __m256i load_partial_block32(const char *p, std::size_t n) {
+  char block[32] = {};
+  std::memcpy(block, p, n);
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block));
+}
+
 // 32 bytes from p; the bytes at or beyond end read as 0.
 inline __m256i load_block32(const char *p, const char *end) {
   if (bytes_left(p, end) >= 32)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-  alignas(32) char block[32] = {};
-  std::memcpy(block, p, bytes_left(p, end));
-  return _mm256_load_si256(reinterpret_cast<const __m256i *>(block));
+  return load_partial_block32(p, bytes_left(p, end));
 }
 
 // 64 bytes from p, as two 32-byte halves; the bytes at or beyond end read as 0.
@@ -37,13 +44,16 @@ struct Block64 {
 };
 
 inline Block64 load_block64(const char *p, const char *end) {
-  if (bytes_left(p, end) >= 64)
+  const std::size_t n = bytes_left(p, end);
+  if (n >= 64)
     return {_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)),
             _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32))};
-  alignas(32) char block[64] = {};
-  std::memcpy(block, p, bytes_left(p, end));
-  return {_mm256_load_si256(reinterpret_cast<const __m256i *>(block)),
-          _mm256_load_si256(reinterpret_cast<const __m256i *>(block + 32))};
+  if (n >= 32) {
+    // The call first: no vector register is live across it, so none is spilled.
+    const __m256i high = load_partial_block32(p + 32, n - 32);
+    return {_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), high};
+  }
+  return {load_partial_block32(p, n), _mm256_setzero_si256()};
 }
 
 // 16 bytes from p; the bytes at or beyond end read as 0.
