@@ -126,7 +126,7 @@ inline std::uint32_t match_mask(__m256i block, char c) {
 
 #endif
 
-// Bits 0 to n-1 set (n at most 64).
+// Bits 0 to n-1 set; all 64 when n is 64 or more (callers pass the bytes left in a buffer).
 inline std::uint64_t low_bits(std::size_t n) {
   return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
