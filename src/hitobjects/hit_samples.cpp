@@ -1,10 +1,10 @@
 #include "hitobjects/hit_samples.h"
 
 #include <cstddef>
-#include <cstring>
 
 #include "hitobjects/field_bytes.h"
 #include "number/digit_rule.h"
+#include "text/block_load.h"
 #include "text/line_scanner.h"
 
 namespace vesk {
@@ -47,9 +47,7 @@ bool is_valid_hit_sample(TextSpan span, HitSampleMode mode) {
     if (span.length == 3 && is_digit_colon_digit(span.data))
       return true;
     if (span.length >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, span.data, 8);
-      if (is_sample_shape8(word))
+      if (is_sample_shape8(load_known_word8(span.data)))
         return true;
     }
   }
