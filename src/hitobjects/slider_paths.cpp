@@ -461,20 +461,10 @@ bool read_tail(SliderWork &work, const char *comma, SliderTail &tail) {
   }
 }
 
-bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
-  const char *const line_end = work.line_end;
-  if (work.current.letter == 'B' && p < line_end && is_digit(*p)) {
-    p = read_opening_degree(p, line_end, work.current.degree);
-    if (p == nullptr)
-      return false;
-    work.current.has_degree = true;
-  }
-  const bool opening_degree = work.current.has_degree;
-  if (p == line_end || (p = read_path_items(work, p)) == nullptr)
-    return false;
-  SliderTail tail;
-  if (!read_tail(work, p, tail))
-    return false;
+// Checks the sample fields that the masks did not prove, closes the last segment where the
+// path has segments, and writes the slider's record; points are already appended.
+bool finish_slider(SliderWork &work, HitObject &draft, const SliderTail &tail,
+                   bool opening_degree) {
   const std::int64_t slides = tail.slides;
   const double length = tail.length;
   const SliderSamples &samples = tail.samples;
@@ -509,6 +499,21 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
   return true;
 }
 
+bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
+  const char *const line_end = work.line_end;
+  if (work.current.letter == 'B' && p < line_end && is_digit(*p)) {
+    p = read_opening_degree(p, line_end, work.current.degree);
+    if (p == nullptr)
+      return false;
+    work.current.has_degree = true;
+  }
+  const bool opening_degree = work.current.has_degree;
+  if (p == line_end || (p = read_path_items(work, p)) == nullptr)
+    return false;
+  SliderTail tail;
+  return read_tail(work, p, tail) && finish_slider(work, draft, tail, opening_degree);
+}
+
 // The masks of the path's first window, built in place in the work (no zeroed copy first).
 // In the generic engine, whose plain readers never look at them, they are all zero.
 LineMasks first_masks(const char *p, const char *line_end, const char *end,
@@ -518,6 +523,51 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
   else
     return {};
 }
+
+#if VESK_HAS_AVX2
+
+// The usual slider from the masks of one or two windows: a path of plain items that one group
+// takes up to its ',' (no degree, no curve change, so no segments), and a tail that
+// read_masked_tail takes. Declines (false, with every counter as it was; points may have been
+// written in the array's room past its count) for any other form.
+[[gnu::always_inline]] inline bool read_usual_slider(SliderWork &work, HitObject &draft,
+                                                     const char *p) {
+  const ArraySlot &array = work.record.slider_points;
+  std::uint64_t &count = work.counts.slider_points;
+  if (p == work.line_end || *p != '|' || count >= array.count)
+    return false;
+  unsigned at = 0;
+  const std::uint64_t taken = point_run_detail::read_plain_items(
+      work.masks, point_run_detail::plain_item_masks(work.masks, work.end), at,
+      static_cast<PathPoint *>(array.data) + count, array.count - count);
+  if (taken == 0 || !has_bit(work.masks.commas, at))
+    return false;
+  SliderTail tail;
+  if (!read_masked_tail(work, p + at, tail))
+    return false;
+  count += taken;
+  if (finish_slider(work, draft, tail, false))
+    return true;
+  count = work.first_point;
+  return false;
+}
+
+// Every other slider, from the start (its first window classified again: declined lines are
+// few): out of line, so that the registers and stack of its general readers are not the usual
+// path's.
+[[gnu::noinline, gnu::flatten]] bool
+read_other_slider(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft, const char *p,
+                  const char *line_end, const char *end, const HitObjectScanConstants &constants) {
+  SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end, constants,
+                  first_masks(p + 1, line_end, end, constants));
+  if (read_slider_body(work, draft, p + 1))
+    return true;
+  counts.slider_points = work.first_point;
+  counts.slider_segments = work.first_segment;
+  return false;
+}
+
+#endif
 
 } // namespace
 
@@ -529,6 +579,12 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
                                          const char *end, const HitObjectScanConstants &constants) {
   if (p == line_end || !is_curve_letter(*p) || counts.sliders >= record.sliders.count)
     return false;
+#if VESK_HAS_AVX2
+  SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end, constants,
+                  first_masks(p + 1, line_end, end, constants));
+  return read_usual_slider(work, draft, p + 1) ||
+         read_other_slider(record, counts, draft, p, line_end, end, constants);
+#else
   SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end, constants,
                   first_masks(p + 1, line_end, end, constants));
   if (read_slider_body(work, draft, p + 1))
@@ -536,6 +592,7 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
   counts.slider_points = work.first_point;
   counts.slider_segments = work.first_segment;
   return false;
+#endif
 }
 
 } // namespace VESK_IMPLEMENTATION
