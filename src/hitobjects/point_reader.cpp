@@ -1,18 +1,10 @@
 #include "hitobjects/point_reader.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "hitobjects/coordinates.h"
-#include "number/digit_vectors.h"
 #include "number/real_fields.h"
 #include "number/short_decimal.h"
-#include "text/block_load.h"
-
-#if VESK_HAS_AVX2
-#include <immintrin.h>
-#endif
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
@@ -37,148 +29,14 @@ bool read_decimal_coordinate(const LineMasks &m, unsigned at, unsigned n, const 
          read_decimal_coordinate(m, at + colon + 1, stop - colon - 1, end, point.y);
 }
 
+} // namespace
+
+PointRun finish_point_run(LineMasks &m, PointRun run, unsigned at, const char *line_end,
+                          const char *end, bool truncate, PathPoint *out, std::uint64_t room,
+                          [[maybe_unused]] bool group_tried) {
 #if VESK_HAS_AVX2
-
-// A plain item is '|', x, ':', y and its stop ('|' or ','), x and y each 1 to 4 digits. These
-// masks of a window, made once per window, show how far from a '|' the plain items run.
-struct PlainItemMasks {
-  std::uint64_t separators; // ':' '|' ',' in the line
-  std::uint64_t stops;      // '|' ',' in the line
-  std::uint64_t breaks;     // bytes that no run of plain items reaches
-};
-
-// A run of plain items ends before its first break: a non-digit that is no separator (every
-// byte from the line's end on is one), a separator right after a non-digit (an empty number),
-// the fifth digit in a row, the byte after a ',' (the path ends there), and the last 16 bytes
-// of the buffer, so that the 16 bytes read after each '|' of the run lie in the buffer.
-[[gnu::always_inline]] inline PlainItemMasks plain_item_masks(const LineMasks &m, const char *end) {
-  const std::uint64_t separators = m.colons | m.bars | m.commas;
-  const std::uint64_t non_digits = m.non_digits;
-  // A non-digit among the last five bytes, or none: the fifth digit in a row.
-  std::uint64_t recent = non_digits | non_digits << 1;
-  recent |= recent << 2 | non_digits << 4;
-  std::uint64_t breaks =
-      (non_digits & ~separators) | (non_digits & non_digits << 1) | ~recent | m.commas << 1;
-  const std::size_t left = bytes_left(m.base, end);
-  if (left < line_window + 16)
-    breaks |= ~low_bits(left < 16 ? 0 : left - 16);
-  return {separators, m.bars | m.commas, breaks};
-}
-
-// False when the item whose '|' is at window offset at has a byte other than a digit or a
-// separator before its stop (a '.', a '-', a letter, the line's end): a quick look that spares
-// the items of a fractional path the group's masks and attempt. True is no promise.
-bool may_be_plain(const LineMasks &m, unsigned at) {
-  const std::uint64_t separators = m.colons | m.bars | m.commas;
-  const std::uint64_t after_bar = (separators >> at) & ~std::uint64_t{1};
-  const std::uint64_t to_stop = _blsmsk_u64(_blsr_u64(after_bar));
-  return ((_andn_u64(separators, m.non_digits) >> at) & to_stop) == 0;
-}
-
-// Shuffle of the 16 bytes after a plain item's '|' that right-aligns x in bytes 0-3 and y in
-// bytes 4-7 and zeroes the rest (an index with its top bit set writes 0); row 4 * (x digits -
-// 1) + y digits - 1.
-using ItemShuffle = std::array<std::int8_t, 16>;
-
-constexpr std::array<ItemShuffle, 16> make_item_shuffles() {
-  std::array<ItemShuffle, 16> rows{};
-  for (int x = 1; x <= 4; ++x) {
-    for (int y = 1; y <= 4; ++y) {
-      ItemShuffle &row = rows[static_cast<std::size_t>(4 * (x - 1) + y - 1)];
-      for (int j = 0; j < 16; ++j)
-        row[static_cast<std::size_t>(j)] = -128;
-      for (int j = 4 - x; j < 4; ++j)
-        row[static_cast<std::size_t>(j)] = static_cast<std::int8_t>(x - 4 + j);
-      for (int j = 4 - y; j < 4; ++j)
-        row[static_cast<std::size_t>(4 + j)] = static_cast<std::int8_t>(x + 1 + y - 4 + j);
-    }
-  }
-  return rows;
-}
-
-alignas(16) inline constexpr std::array<ItemShuffle, 16> item_shuffles = make_item_shuffles();
-constexpr std::int8_t none = -128;
-static_assert(item_shuffles[0] == ItemShuffle{none, none, none, 0, none, none, none, 2, none, none,
-                                              none, none, none, none, none, none}); // |1:2
-static_assert(item_shuffles[6] == ItemShuffle{none, none, 0, 1, none, 3, 4, 5, none, none, none,
-                                              none, none, none, none, none}); // |12:345
-static_assert(item_shuffles[15] == ItemShuffle{0, 1, 2, 3, 5, 6, 7, 8, none, none, none, none, none,
-                                               none, none, none}); // |1234:5678
-
-// The window offset of the next separator, which it then leaves.
-std::uint64_t take_separator(std::uint64_t &separators) {
-  const std::uint64_t at = _tzcnt_u64(separators);
-  separators = _blsr_u64(separators);
-  return at;
-}
-
-// The digits of the plain item whose '|' is at window offset bar, in ItemShuffle's layout; its
-// ':' and stop are the next two separators, and bar moves on to the stop.
-__m128i take_item_slots(const char *base, std::uint64_t &separators, std::uint64_t &bar) {
-  const std::uint64_t colon = take_separator(separators), stop = take_separator(separators);
-  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + bar + 1));
-  const ItemShuffle &row = item_shuffles[4 * (colon - bar) + (stop - colon) - 10];
-  bar = stop;
-  return _mm_shuffle_epi8(text, _mm_load_si128(reinterpret_cast<const __m128i *>(row.data())));
-}
-
-// Eight slots of four right-aligned digits (zeros before them) as floats.
-__m256 slot_values(__m256i slots) {
-  const __m256i digits = _mm256_and_si256(slots, _mm256_set1_epi8(0x0F));
-  return _mm256_cvtepi32_ps(join_digit_quads(digits));
-}
-
-// Stores the plain items from the '|' at window offset at, at most room of them, and moves at
-// to the stop of the last one stored; returns how many it stored. Every item's bounds come from
-// the separator mask, apart from the items before it: four items are converted at once.
-[[gnu::always_inline]] inline std::uint64_t read_plain_items(const LineMasks &m,
-                                                             const PlainItemMasks &plain,
-                                                             unsigned &at, PathPoint *out,
-                                                             std::uint64_t room) {
-  const std::uint64_t after_bar = ~std::uint64_t{1} << at;
-  const auto cut = static_cast<unsigned>(_tzcnt_u64(plain.breaks & after_bar));
-  std::uint64_t separators = _bzhi_u64(plain.separators & after_bar, cut);
-  // Bit j is clear while the j-th separator comes in turn: a ':' at even j, a stop at odd j.
-  const std::uint64_t out_of_turn = _pext_u64(plain.stops, separators) ^ 0xAAAAAAAAAAAAAAAA;
-  const std::uint64_t items = std::min<std::uint64_t>(_tzcnt_u64(out_of_turn) / 2, room);
-  const char *const base = m.base; // not reloaded after each store to out
-  auto *values = reinterpret_cast<float *>(out);
-  std::uint64_t bar = at, left = items;
-  for (; left >= 4; left -= 4, values += 8) {
-    const __m128i item0 = take_item_slots(base, separators, bar);
-    const __m128i item1 = take_item_slots(base, separators, bar);
-    const __m128i item2 = take_item_slots(base, separators, bar);
-    const __m128i item3 = take_item_slots(base, separators, bar);
-    const __m256i slots =
-        _mm256_set_m128i(_mm_unpacklo_epi64(item2, item3), _mm_unpacklo_epi64(item0, item1));
-    _mm256_storeu_ps(values, slot_values(slots));
-  }
-  if (left >= 2) {
-    const __m128i item0 = take_item_slots(base, separators, bar);
-    const __m128i item1 = take_item_slots(base, separators, bar);
-    const __m256i slots = _mm256_castsi128_si256(_mm_unpacklo_epi64(item0, item1));
-    _mm_storeu_ps(values, _mm256_castps256_ps128(slot_values(slots)));
-    left -= 2, values += 4;
-  }
-  if (left == 1) {
-    const __m256i slots = _mm256_castsi128_si256(take_item_slots(base, separators, bar));
-    _mm_storel_pi(reinterpret_cast<__m64 *>(values), _mm256_castps256_ps128(slot_values(slots)));
-  }
-  at = static_cast<unsigned>(bar);
-  return items;
-}
-
+  using namespace point_run_detail;
 #endif
-
-// The run from the item at window offset at on, where the first group did not end it: the
-// items that are not plain, one at a time, the windows after the first, and the groups between
-// them. Out of line, so that the usual run, one group up to the path's ',', does not pay for
-// the registers and stack of the one-item reader. group_tried: the plain items from at were
-// just tried.
-[[gnu::noinline]] PointRun finish_point_run(LineMasks &m, PointRun run, unsigned at,
-                                            const char *line_end, const char *end, bool truncate,
-                                            PathPoint *out, std::uint64_t room,
-                                            [[maybe_unused]] bool group_tried) {
   for (;;) { // once per window
 #if VESK_HAS_AVX2
     PlainItemMasks plain{};
@@ -231,31 +89,10 @@ __m256 slot_values(__m256i slots) {
   }
 }
 
-// The run from bar where the first group is not tried: no room, or bar outside the window.
-[[gnu::noinline]] PointRun start_point_run(LineMasks &m, const char *bar, const char *line_end,
-                                           const char *end, bool truncate, PathPoint *out,
-                                           std::uint64_t room) {
+PointRun start_point_run(LineMasks &m, const char *bar, const char *line_end, const char *end,
+                         bool truncate, PathPoint *out, std::uint64_t room) {
   const unsigned at = window_offset(m, bar, line_end, end, 1);
   return finish_point_run(m, {bar, 0}, at, line_end, end, truncate, out, room, false);
-}
-
-} // namespace
-
-PointRun read_point_run(LineMasks &m, const char *bar, const char *line_end, const char *end,
-                        bool truncate, PathPoint *out, std::uint64_t room) {
-#if VESK_HAS_AVX2
-  const auto offset = static_cast<std::size_t>(bar - m.base);
-  // The usual run: one group of plain items from the window's masks up to the path's ','.
-  if (offset < line_window && room != 0) {
-    auto at = static_cast<unsigned>(offset);
-    const std::uint64_t taken = read_plain_items(m, plain_item_masks(m, end), at, out, room);
-    const PointRun run{m.base + at, taken};
-    if (taken != 0 && (has_bit(m.commas, at) || taken == room))
-      return run;
-    return finish_point_run(m, run, at, line_end, end, truncate, out, room, true);
-  }
-#endif
-  return start_point_run(m, bar, line_end, end, truncate, out, room);
 }
 
 } // namespace VESK_IMPLEMENTATION

@@ -63,29 +63,29 @@ static_assert(event_line_starts['S'] == EventLineStart::counted &&
 // (a blank line) nor '/' (a comment, or a line the section loop must look at).
 constexpr bool opens_command(char c) { return static_cast<unsigned char>(c) > ' ' && c != '/'; }
 
-// Bit (first | second << 8) set when every line of [Events] that opens with these two bytes is
-// a storyboard line counted as ignored, whatever follows: the common lines are told from one
-// 16-bit load and one bit test (8 KiB, 64-bit words).
-using EventLineOpenings = std::array<std::uint64_t, 65536 / 64>;
+// Entry (first | second << 8) is 1 when every line of [Events] that opens with these two bytes
+// is a storyboard line counted as ignored, whatever follows, else 0: the common lines are told
+// from one 16-bit load and one byte load (64 KiB, of which a storyboard touches a few cache
+// lines).
+using EventLineOpenings = std::array<std::uint8_t, 65536>;
 
 inline constexpr EventLineOpenings counted_line_openings = [] {
   EventLineOpenings table{};
   for (unsigned first = 0; first < 256; ++first) {
+    const EventLineStart start = event_line_starts[first];
     for (unsigned second = 0; second < 256; ++second) {
-      const EventLineStart start = event_line_starts[first];
       const bool counted =
           start == EventLineStart::counted ||
           (start == EventLineStart::after_space && opens_command(static_cast<char>(second))) ||
           (start == EventLineStart::slash && second != '/');
-      const unsigned opening = first | second << 8;
-      table[opening / 64] |= std::uint64_t{counted} << (opening % 64);
+      table[first | second << 8] = counted;
     }
   }
   return table;
 }();
 
 constexpr bool is_counted_line_opening(unsigned opening) {
-  return (counted_line_openings[opening / 64] >> (opening % 64) & 1) != 0;
+  return counted_line_openings[opening] != 0;
 }
 
 static_assert(is_counted_line_opening('S' | 'p' << 8) && is_counted_line_opening(' ' | 'F' << 8) &&

@@ -104,21 +104,7 @@ template <bool storyboard> struct LineWalk {
   [[gnu::always_inline]] const char *walk_window(const char *window, std::uint64_t starts) {
     for (; starts != 0; starts &= starts - 1) {
       const char *line = window + __builtin_ctzll(starts);
-      if constexpr (!last_window) {
-        const std::uint16_t opening = load_known_word2(line);
-        if (is_counted_line_opening(opening) || is_nested_command(opening, line, end)) {
-          if constexpr (!storyboard)
-            return line;
-          ++walked;
-          continue;
-        }
-        if (opening == ('/' | '/' << 8)) { // a comment: skipped, not counted
-          if constexpr (!storyboard)
-            return line;
-          continue;
-        }
-      }
-      const int value = storyboard_line_value(line, end);
+      const int value = last_window ? storyboard_line_value(line, end) : opening_value(line);
       if constexpr (storyboard) {
         if (value < 0)
           return line;
@@ -128,6 +114,16 @@ template <bool storyboard> struct LineWalk {
       }
     }
     return nullptr;
+  }
+
+  // storyboard_line_value of a line whose first two bytes lie inside the buffer.
+  [[gnu::always_inline]] int opening_value(const char *line) const {
+    const std::uint16_t opening = load_known_word2(line);
+    if (is_counted_line_opening(opening) || is_nested_command(opening, line, end))
+      return 1;
+    if (opening == ('/' | '/' << 8)) // a comment: skipped, not counted
+      return 0;
+    return storyboard_line_value(line, end);
   }
 };
 
