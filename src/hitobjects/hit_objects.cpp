@@ -53,6 +53,28 @@ void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind
   section.previous_was_spinner = kind == HitObjectKind::spinner;
 }
 
+// A circle that the fast path completed, written once into the next slot by the rules of
+// store_hit_object (only the time offset, the combo and the end time are added). The caller has
+// checked that hit_objects has room.
+void store_fast_circle(HitObjectSection &section, const FastFields &fields) {
+  const bool combo_bit = (fields.type & VESK_HIT_NEW_COMBO) != 0;
+  const bool new_combo =
+      combo_bit || section.counts.hit_objects == 0 || section.previous_was_spinner;
+  HitObject *object;
+  if (!claim_array_element(section.record.hit_objects, section.counts.hit_objects, object))
+    return;
+  const double start_time = section.time_offset + fields.time;
+  write_record_head(*object, fields.head);
+  object->start_time = start_time;
+  object->end_time = start_time;
+  object->slider_index = -1;
+  object->new_combo = new_combo;
+  object->combo_skip = combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0;
+  // Never empty with a pointer (see FastFields).
+  object->hit_sample = fields.hit_sample;
+  section.previous_was_spinner = false;
+}
+
 HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &constants) {
 #if VESK_HAS_AVX2
   return {line.start,       line.start + line.length, line.buffer_end,
@@ -73,7 +95,7 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
       ++section.rejected_lines;
     } else if (fields.complete) {
       // Only a circle completes on the fast path.
-      store_hit_object(section, object_from_fast_fields(fields), HitObjectKind::circle);
+      store_fast_circle(section, fields);
     } else {
       HitObject object = object_from_fast_fields(fields);
       if (read_type_extras(line, line.start + fields.end_of_fields, section, object))
