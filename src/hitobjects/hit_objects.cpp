@@ -62,10 +62,7 @@ HitObject &open_slider_record(HitObjectSection &section, const FastFields &field
   HitObject &object =
       static_cast<HitObject *>(section.record.hit_objects.data)[section.counts.hit_objects];
   // Field by field, as the plain store writes them (padding left as the host had it).
-  object.x = fields.x;
-  object.y = fields.y;
-  object.type = fields.type;
-  object.hit_sound = fields.hit_sound;
+  write_record_head(object, fields.head);
   object.start_time = section.time_offset + static_cast<double>(fields.time);
   object.end_time = 0.0;
   object.slider_index = -1;
