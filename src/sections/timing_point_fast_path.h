@@ -188,11 +188,13 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
   const std::uint64_t later_commas = commas & (commas - 1);
   const auto c1 = static_cast<unsigned>(__builtin_ctzll(later_commas));
   // Fields 3 to 8 (or 6) hold 1 to 4 bytes each: from c1 on, no two field ends (the commas and the
-  // line end) are adjacent, and every byte has a field end at most 4 bytes after it.
+  // line end) are adjacent, and every byte has a field end at most 4 bytes after it. The line
+  // end is the highest bit of ends, so the bytes near an end fill a run of low bits exactly
+  // when every byte up to it is near one.
   const std::uint64_t ends = (later_commas | std::uint64_t{1} << length) >> c1;
   std::uint64_t near_end = ends | ends >> 1;
   near_end |= near_end >> 2 | ends >> 4;
-  if (c0 - 1 > 7 || (ends & ends >> 1) != 0 || (~near_end & low_bits(length - c1)) != 0)
+  if (c0 - 1 > 7 || (ends & ends >> 1) != 0 || (near_end & (near_end + 1)) != 0)
     return false;
 
   // The non-digits besides the commas: at most a '-' opening the beat length and one '.'.
@@ -212,6 +214,18 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
       integer_digits + fraction_digits > 18)
     return false;
 
+  const TimeAndMantissa numbers =
+      read_time_and_mantissa(text, c0, text + integer_start, integer_digits, fraction_digits);
+  double beat_length;
+  if (numbers.mantissa <= exact_mantissa_limit) {
+    double value = short_decimal_magnitude({nullptr, numbers.mantissa, fraction_digits, false});
+    beat_length = negative ? -value : value;
+  } else if (scan_double_fallback(text + c0 + 1, text + c1, beat_length) != text + c1) {
+    return false;
+  }
+  point.time = static_cast<double>(numbers.time) + static_cast<double>(time_offset);
+  point.beat_length = beat_length;
+
   // The commas after c1, as offsets from it.
   std::uint64_t rest = ends & (ends - 1);
   const auto meter_end = static_cast<unsigned>(__builtin_ctzll(rest));
@@ -225,18 +239,7 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
       read_middle_fields(text + c1 + 1, meter_end, set_end, index_end, volume_end);
   if (static_cast<std::uint32_t>(_mm_extract_epi32(middle, 1)) >= 4) // sample set 0 to 3
     return false;
-  const TimeAndMantissa numbers =
-      read_time_and_mantissa(text, c0, text + integer_start, integer_digits, fraction_digits);
-  double beat_length;
-  if (numbers.mantissa <= exact_mantissa_limit) {
-    double value = short_decimal_magnitude({nullptr, numbers.mantissa, fraction_digits, false});
-    beat_length = negative ? -value : value;
-  } else if (scan_double_fallback(text + c0 + 1, text + c1, beat_length) != text + c1) {
-    return false;
-  }
 
-  point.time = static_cast<double>(numbers.time) + static_cast<double>(time_offset);
-  point.beat_length = beat_length;
   // meter, sample_set, sample_index and volume are four adjacent 32-bit fields.
   static_assert(offsetof(TimingPoint, volume) == offsetof(TimingPoint, meter) + 12);
   _mm_storeu_si128(reinterpret_cast<__m128i *>(&point.meter), middle);
