@@ -31,7 +31,8 @@ bool read_fast_hit_object(const char *line, std::size_t length, const char *end,
                           FastHitObject &out) {
   const HitObjectScanConstants constants = make_hit_object_scan_constants();
 #if VESK_HAS_AVX2
-  const HitObjectLine cursor{line, line + length, end, load_block32(line, end), constants};
+  const HitObjectLine cursor{
+      line, line + length, end, load_block32(line, end), bits_from(length), constants};
 #else
   const HitObjectLine cursor{line, line + length, end, constants};
 #endif

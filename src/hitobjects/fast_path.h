@@ -49,6 +49,8 @@ inline unsigned trailing_zeros(std::uint32_t x) { return _tzcnt_u32(x); }
 inline std::uint32_t clear_lowest_bit(std::uint32_t x) { return _blsr_u32(x); }
 inline std::uint64_t trailing_zeros64(std::uint64_t x) { return _tzcnt_u64(x); }
 inline std::uint64_t clear_lowest_bit64(std::uint64_t x) { return _blsr_u64(x); }
+// The low n bits of x (n below 32).
+inline std::uint32_t keep_low_bits(std::uint32_t x, unsigned n) { return _bzhi_u32(x, n); }
 #else
 // As tzcnt: 32 (64) for 0.
 inline unsigned trailing_zeros(std::uint32_t x) {
@@ -59,12 +61,8 @@ inline std::uint64_t trailing_zeros64(std::uint64_t x) {
   return x == 0 ? 64u : static_cast<std::uint64_t>(__builtin_ctzll(x));
 }
 inline std::uint64_t clear_lowest_bit64(std::uint64_t x) { return x & (x - 1); }
+inline std::uint32_t keep_low_bits(std::uint32_t x, unsigned n) { return x & ((1u << n) - 1); }
 #endif
-
-// '256,192,12345,1,0' and '256,192,123456,1,0', the shapes of most lines in a typical file:
-// non-digits at 3, 7, 13, 15, 17 (commas at the first four), and the same with a longer time.
-inline constexpr std::uint32_t shape_504_non_digits = 0x2A088, shape_504_commas = 0xA088;
-inline constexpr std::uint32_t shape_510_non_digits = 0x54088, shape_510_commas = 0x14088;
 
 struct Shape {
   unsigned index;         // pattern index
@@ -118,9 +116,12 @@ static_assert(type_and_sound[0b1001000] == ((2 * 2 + 1) << 8 | 7));      // '123
 
 } // namespace shape_tables
 
-// The shape from the non-digit mask: the positions of the first five non-digits give the
-// lengths, the first four must be commas.
-inline bool classify_general(std::uint32_t non_digits, std::uint32_t commas, Shape &shape) {
+// The line's shape from the masks of its first 32 bytes (non_digits: every byte at or beyond
+// the line's end counts as one; separators: the commas, and every byte from the line's end on):
+// false unless x, y, time, type and hit sound are short digit runs separated by commas,
+// followed by the line end or a ','. The positions of the first five non-digits give the
+// lengths.
+inline bool classify_line(std::uint32_t non_digits, std::uint32_t separators, Shape &shape) {
   const unsigned xy = shape_tables::coordinates[non_digits & 0xFF];
   if (xy == 0)
     return false;
@@ -133,26 +134,12 @@ inline bool classify_general(std::uint32_t non_digits, std::uint32_t commas, Sha
   if (ts == 0)
     return false;
   const unsigned p4 = type_start + (ts & 0xFF) - 1;
-  // The four separators must be commas: the masks agree below p4.
-  if (((non_digits ^ commas) & static_cast<std::uint32_t>(low_bits(p4))) != 0)
+  // The four separators must be commas and the fifth a comma or the line's end: up to p4 every
+  // non-digit is a separator (p4 is at most 25).
+  if (keep_low_bits(non_digits ^ separators, p4 + 1) != 0)
     return false;
   shape = {(xy >> 8) + 6 * (time_length - 1) + (ts >> 8), p4};
   return true;
-}
-
-// The line's shape from the masks of its first 32 bytes (non_digits: every byte at or beyond
-// the line's end counts as one; commas: none there): false unless x, y, time, type and hit sound
-// are short digit runs separated by commas, followed by the line end or a ','.
-inline bool classify_line(std::uint32_t non_digits, std::uint32_t commas, std::size_t length,
-                          Shape &shape) {
-  if ((non_digits & 0x3FFFF) == shape_504_non_digits && (commas & 0xFFFF) == shape_504_commas)
-    shape = {504, 17};
-  else if ((non_digits & 0x7FFFF) == shape_510_non_digits && (commas & 0x1FFFF) == shape_510_commas)
-    shape = {510, 18};
-  else if (!classify_general(non_digits, commas, shape))
-    return false;
-  unsigned p4 = shape.end_of_fields;
-  return p4 == length || ((commas >> p4) & 1) != 0;
 }
 
 // The values of the five leading fields.
@@ -322,32 +309,32 @@ inline LeadingFields read_fields(const char *line, std::uint32_t non_digits) {
 // ended by a ',' (the hit sound also by the line end).
 inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   using namespace fast_path;
-  const std::size_t length = line.length();
 #if VESK_HAS_AVX2
   const __m256i window = line.first_block;
-  // Beyond the line every byte counts as a non-digit and never as a comma. (bzhi reads only
-  // the index's low byte, hence the test for 32 and up.)
-  const std::uint32_t in_line = length >= 32 ? ~0u : _bzhi_u32(~0u, static_cast<unsigned>(length));
+  // Beyond the line every byte counts as a non-digit and never as a comma.
+  const std::uint32_t past_line = line.past_line;
   const std::uint32_t non_digits =
-      non_digit_mask(window, line.constants.non_digit_bytes) | ~in_line;
+      non_digit_mask(window, line.constants.non_digit_bytes) | past_line;
   // The shape opens with a digit: an empty line or any other first byte declines here.
   if ((non_digits & 1) != 0)
     return false;
-  const std::uint32_t commas = match_mask(window, line.constants.comma_bytes) & in_line;
+  const std::uint32_t commas = match_mask(window, line.constants.comma_bytes) & ~past_line;
   Shape shape;
-  if (!classify_line(non_digits, commas, length, shape))
+  if (!classify_line(non_digits, commas | past_line, shape))
     return false;
-  auto colons = [&] { return match_mask(window, line.constants.colon_bytes) & in_line; };
+  auto colons = [&] { return match_mask(window, line.constants.colon_bytes) & ~past_line; };
   return finish_fast_fields(line, shape, gather_fields(window, shape, line.constants), non_digits,
                             commas, colons, out);
 #else
   // The shape opens with a digit: any other first byte (junk lines) declines before the masks
   // are built.
+  const std::size_t length = line.length();
   if (length == 0 || !is_digit(line.start[0]))
     return false;
   FieldMasks32 masks = scan_field_masks32(line.start, length);
   Shape shape;
-  if (!classify_line(masks.non_digits, masks.commas, length, shape))
+  const std::uint32_t past_line = ~static_cast<std::uint32_t>(low_bits(length));
+  if (!classify_line(masks.non_digits, masks.commas | past_line, shape))
     return false;
   auto colons = [&] { return scan_colon_mask32(line.start, length); };
   return finish_fast_fields(line, shape, read_fields(line.start, masks.non_digits),

@@ -20,7 +20,8 @@ struct HitObjectLine {
   const char *end; // the line's terminator, or the end of the buffer
   const char *buffer_end;
 #if VESK_HAS_AVX2
-  __m256i first_block; // the 32 bytes from start; those at or beyond buffer_end read as 0
+  __m256i first_block;     // the 32 bytes from start; those at or beyond buffer_end read as 0
+  std::uint32_t past_line; // bit i set when byte i of first_block lies at or beyond end
 #endif
   const HitObjectScanConstants &constants;
 

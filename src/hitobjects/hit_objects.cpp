@@ -55,7 +55,8 @@ void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind
 
 HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &constants) {
 #if VESK_HAS_AVX2
-  return {line.start, line.start + line.length, line.buffer_end, line.first_block, constants};
+  return {line.start,       line.start + line.length, line.buffer_end,
+          line.first_block, line.past_line,           constants};
 #else
   return {line.start, line.start + line.length, line.buffer_end, constants};
 #endif

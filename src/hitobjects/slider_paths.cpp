@@ -461,6 +461,56 @@ bool read_tail(SliderWork &work, const char *comma, SliderTail &tail) {
   }
 }
 
+// Are the sample fields that the masks did not prove acceptable to the validators?
+bool has_valid_samples(const SliderTail &tail) {
+  const SliderSamples &samples = tail.samples;
+  return (samples.hit_sample_proved ||
+          is_valid_hit_sample(samples.hit_sample, HitSampleMode::two_fields)) &&
+         (samples.edge_sets_proved ||
+          is_valid_edge_sets(samples.edge_sets, static_cast<std::int32_t>(tail.slides)));
+}
+
+// Writes the slider's record, whose points and segments are those appended from first_point
+// and first_segment on, and gives the draft its index and hit sample. Room for the slider was
+// checked before the path was read: the record is written once, in place. The padding after
+// curve_type is then written as zero, as a value-initialised record has it: hosts may compare
+// records byte for byte.
+void store_slider(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft,
+                  std::uint64_t first_point, std::uint64_t first_segment, std::uint8_t letter,
+                  const SliderTail &tail) {
+  const std::int64_t slides = tail.slides;
+  const double length = tail.length;
+  SliderRecord &slider = static_cast<SliderRecord *>(record.sliders.data)[counts.sliders];
+  slider = SliderRecord{static_cast<std::uint32_t>(first_point),
+                        static_cast<std::uint32_t>(counts.slider_points - first_point),
+                        static_cast<std::uint32_t>(first_segment),
+                        static_cast<std::uint32_t>(counts.slider_segments - first_segment),
+                        slides >= 2 ? static_cast<std::int32_t>(slides) : 1,
+                        letter,
+                        length > 0.0 ? length : 0.0,
+                        tail.samples.edge_sounds,
+                        tail.samples.edge_sets};
+  constexpr std::size_t padding_start = offsetof(SliderRecord, curve_type) + 1;
+  std::memset(reinterpret_cast<char *>(&slider) + padding_start, 0,
+              offsetof(SliderRecord, pixel_length) - padding_start);
+  draft.slider_index = static_cast<std::int32_t>(counts.sliders++);
+  draft.hit_sample = tail.samples.hit_sample;
+}
+
+// Checks the sample fields, closes the last segment where the path has segments, and stores
+// the slider; its points are already appended.
+bool finish_slider(SliderWork &work, HitObject &draft, const SliderTail &tail,
+                   bool opening_degree) {
+  if (!has_valid_samples(tail))
+    return false;
+  if (work.with_segments && (opening_degree || work.curve_changed) &&
+      !close_segment(work, work.counts.slider_points))
+    return false;
+  store_slider(work.record, work.counts, draft, work.first_point, work.first_segment,
+               work.opening_letter, tail);
+  return true;
+}
+
 bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
   const char *const line_end = work.line_end;
   if (work.current.letter == 'B' && p < line_end && is_digit(*p)) {
@@ -473,40 +523,7 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
   if (p == line_end || (p = read_path_items(work, p)) == nullptr)
     return false;
   SliderTail tail;
-  if (!read_tail(work, p, tail))
-    return false;
-  const std::int64_t slides = tail.slides;
-  const double length = tail.length;
-  const SliderSamples &samples = tail.samples;
-  if ((!samples.hit_sample_proved &&
-       !is_valid_hit_sample(samples.hit_sample, HitSampleMode::two_fields)) ||
-      (!samples.edge_sets_proved &&
-       !is_valid_edge_sets(samples.edge_sets, static_cast<std::int32_t>(slides))))
-    return false;
-  if (work.with_segments && (opening_degree || work.curve_changed) &&
-      !close_segment(work, work.counts.slider_points))
-    return false;
-
-  // Room for the slider was checked before the path was read: its record is written once, in
-  // place. The padding after curve_type is then written as zero, as a value-initialised record
-  // has it: hosts may compare records byte for byte.
-  SliderRecord &slider = static_cast<SliderRecord *>(work.record.sliders.data)[work.counts.sliders];
-  slider =
-      SliderRecord{static_cast<std::uint32_t>(work.first_point),
-                   static_cast<std::uint32_t>(work.counts.slider_points - work.first_point),
-                   static_cast<std::uint32_t>(work.first_segment),
-                   static_cast<std::uint32_t>(work.counts.slider_segments - work.first_segment),
-                   slides >= 2 ? static_cast<std::int32_t>(slides) : 1,
-                   work.opening_letter,
-                   length > 0.0 ? length : 0.0,
-                   samples.edge_sounds,
-                   samples.edge_sets};
-  constexpr std::size_t padding_start = offsetof(SliderRecord, curve_type) + 1;
-  std::memset(reinterpret_cast<char *>(&slider) + padding_start, 0,
-              offsetof(SliderRecord, pixel_length) - padding_start);
-  draft.slider_index = static_cast<std::int32_t>(work.counts.sliders++);
-  draft.hit_sample = samples.hit_sample;
-  return true;
+  return read_tail(work, p, tail) && finish_slider(work, draft, tail, opening_degree);
 }
 
 // The masks of the path's first window, built in place in the work (no zeroed copy first).
@@ -519,6 +536,53 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
     return {};
 }
 
+#if VESK_HAS_AVX2
+
+// The usual slider from the masks of one or two windows: a path of plain items that one group
+// takes up to its ',' (no degree, no curve change, so no segments), and a tail that
+// read_masked_tail takes, with valid sample fields. Declines (false, with every counter as it
+// was; points may have been written in the array's room past its count) for any other form,
+// refused ones included: the general reader gives every verdict.
+[[gnu::always_inline]] inline bool read_usual_slider(SliderWork &work, HitObject &draft,
+                                                     const char *p) {
+  const ArraySlot &array = work.record.slider_points;
+  std::uint64_t &count = work.counts.slider_points;
+  if (p == work.line_end || *p != '|' || count >= array.count)
+    return false;
+  unsigned at = 0;
+  const std::uint64_t taken = point_run_detail::read_plain_items(
+      work.masks, point_run_detail::plain_item_masks(work.masks, work.end), at,
+      static_cast<PathPoint *>(array.data) + count, array.count - count);
+  if (taken == 0 || !has_bit(work.masks.commas, at))
+    return false;
+  SliderTail tail;
+  if (!read_masked_tail(work, p + at, tail) || !has_valid_samples(tail))
+    return false;
+  // No segment: the path has neither a degree nor a curve change.
+  const std::uint64_t first_point = count;
+  count += taken;
+  store_slider(work.record, work.counts, draft, first_point, work.counts.slider_segments,
+               static_cast<std::uint8_t>(p[-1]), tail);
+  return true;
+}
+
+// Every other slider, from the start (its first window classified again: declined lines are
+// few): out of line, so that the registers and stack of its general readers are not the usual
+// path's.
+[[gnu::noinline, gnu::flatten]] bool
+read_other_slider(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft, const char *p,
+                  const char *line_end, const char *end, const HitObjectScanConstants &constants) {
+  SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end, constants,
+                  first_masks(p + 1, line_end, end, constants));
+  if (read_slider_body(work, draft, p + 1))
+    return true;
+  counts.slider_points = work.first_point;
+  counts.slider_segments = work.first_segment;
+  return false;
+}
+
+#endif
+
 } // namespace
 
 // Everything the reader calls in this file is inlined into it (flatten): left to its own
@@ -529,6 +593,12 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
                                          const char *end, const HitObjectScanConstants &constants) {
   if (p == line_end || !is_curve_letter(*p) || counts.sliders >= record.sliders.count)
     return false;
+#if VESK_HAS_AVX2
+  SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end, constants,
+                  first_masks(p + 1, line_end, end, constants));
+  return read_usual_slider(work, draft, p + 1) ||
+         read_other_slider(record, counts, draft, p, line_end, end, constants);
+#else
   SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end, constants,
                   first_masks(p + 1, line_end, end, constants));
   if (read_slider_body(work, draft, p + 1))
@@ -536,6 +606,7 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
   counts.slider_points = work.first_point;
   counts.slider_segments = work.first_segment;
   return false;
+#endif
 }
 
 } // namespace VESK_IMPLEMENTATION

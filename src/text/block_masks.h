@@ -2,6 +2,7 @@
 // digit and line-terminator tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "config.h"
@@ -35,6 +36,12 @@ inline std::uint32_t non_digit_mask(__m256i block, const NonDigitBytes &bytes) {
 
 inline std::uint32_t non_digit_mask(__m256i block) {
   return non_digit_mask(block, make_non_digit_bytes());
+}
+
+// Bits n to 31 set: the bytes of a 32-byte block at or beyond offset n (none when n is 32 or
+// more; bzhi reads only the index's low byte, hence the test).
+inline std::uint32_t bits_from(std::size_t n) {
+  return n >= 32 ? 0u : ~_bzhi_u32(~0u, static_cast<unsigned>(n));
 }
 
 // The 64-bit mask of two consecutive 32-byte blocks, low block first.

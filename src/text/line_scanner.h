@@ -64,6 +64,9 @@ struct SectionLine {
   const char *buffer_end; // the end of the host's buffer: it bounds loads, it decides nothing
 #if VESK_HAS_AVX2
   __m256i first_block;
+  // Bit i set when byte i of first_block lies at or beyond the line's end: 0 when the line is
+  // 32 bytes or longer.
+  std::uint32_t past_line;
 #endif
 };
 
@@ -91,11 +94,23 @@ inline SectionLine find_section_line(const char *pos, const char *end, const cha
   const __m256i block = load_block32(pos, end);
   const std::uint32_t hits = terminator_mask(block);
   // The zero fill holds no terminator, so a hit always lies inside the buffer.
-  const char *terminator = hits != 0                    ? pos + _tzcnt_u32(hits)
-                           : bytes_left(pos, end) <= 32 ? end
-                                                        : find_line_terminator_after(pos + 32, end);
+  if (hits != 0) {
+    const unsigned length = _tzcnt_u32(hits);
+    // The next line starts after the run of CR and LF bytes that ends this one: a CR LF pair,
+    // and any empty lines after it in the block, which the loop would skip byte by byte.
+    next = pos + length + _tzcnt_u32(~(hits >> length));
+    // The terminator's bit and every bit above it.
+    return {pos, length, end, block, -(hits & -hits)};
+  }
+  if (bytes_left(pos, end) < 32) {
+    next = end;
+    const auto length = static_cast<unsigned>(bytes_left(pos, end));
+    return {pos, length, end, block, bits_from(length)};
+  }
+  const char *terminator =
+      bytes_left(pos, end) == 32 ? end : find_line_terminator_after(pos + 32, end);
   next = after_terminator(terminator, end);
-  return {pos, static_cast<std::size_t>(terminator - pos), end, block};
+  return {pos, static_cast<std::size_t>(terminator - pos), end, block, 0};
 #else
   const char *terminator = find_line_terminator(pos, end);
   next = after_terminator(terminator, end);
@@ -121,28 +136,25 @@ inline bool may_be_skipped(char first) {
 // are recognised from their first byte before a reader sees anything.
 template <class Handler>
 const char *scan_section_lines(const char *begin, const char *end, Handler &&handler) {
-  const char *pos = begin;
-  while (pos < end) {
+  for (const char *pos = begin, *next; pos < end; pos = next) {
     const char first = *pos;
+    next = pos + 1;
     if (is_line_terminator(first)) {
-      ++pos;
+      // An empty line: a CR LF pair in one step.
+      next += next < end && *next == '\n';
       continue;
     }
-    const char *next;
     const SectionLine line = find_section_line(pos, end, next);
     if (may_be_skipped(first)) {
       if (first == '[' && is_header_line(line.start, line.length))
         return pos;
-      if (is_blank_or_comment(line.start, line.length)) {
-        pos = next;
+      if (is_blank_or_comment(line.start, line.length))
         continue;
-      }
     }
     if constexpr (std::is_invocable_v<Handler &, const SectionLine &>)
       handler(line);
     else
       handler(line.start, line.length);
-    pos = next;
   }
   return end;
 }

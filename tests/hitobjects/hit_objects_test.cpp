@@ -486,6 +486,33 @@ TEST_P(HitObjectSection, LongLinesAgreeAtEveryCut) {
   EXPECT_EQ(run.object_count(), 110u);
 }
 
+// Lines of every length up to past one 32-byte block, each followed by a run of one to three
+// CR and LF bytes in every order (empty lines) and a circle, the buffer cut at every byte from
+// the run on: whether the run ends inside the line's first block, at its edge or at the buffer's
+// end, the next line starts where the generic reader finds it, and a line cut short by the
+// buffer is read to its last byte only.
+TEST_P(HitObjectSection, RunsOfEmptyLinesAgreeAtEveryCut) {
+  const std::string long_line = "64,64,1000,1,0,1:2:0:70:" + std::string(20, 'a');
+  std::vector<std::string> runs;
+  for (std::size_t n = 1; n <= 3; ++n)
+    for (unsigned bits = 0; bits < (1u << n); ++bits) {
+      std::string run;
+      for (std::size_t i = 0; i < n; ++i)
+        run += (bits >> i) & 1 ? '\r' : '\n';
+      runs.push_back(run);
+    }
+  for (std::size_t length = 1; length <= 36; ++length) {
+    for (const std::string &run : runs) {
+      const std::string text = long_line.substr(0, length) + run + "5,6,7,1,0\r\n";
+      for (std::size_t cut = length; cut <= length + run.size() + 2; ++cut)
+        SectionRun cut_run(impl(), text.substr(0, cut));
+      SectionRun whole(impl(), text);
+      ASSERT_GE(whole.object_count(), 1u) << text;
+      EXPECT_EQ(whole.object(whole.object_count() - 1).x, 5.0f) << text;
+    }
+  }
+}
+
 // Spinner and hold-note end times of 1 to 9 digits, bare or signed, ended by every kind of
 // byte and followed by samples of each kind, placed so that the end time and its sample fall on
 // both sides of the first 32 bytes, the line cut at every byte from the end time on: every

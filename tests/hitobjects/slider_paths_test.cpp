@@ -271,6 +271,9 @@ TEST_P(SliderPath, RefusalGivesCountersBack) {
       "B|1:1|2:2|L|3:3|4:4|",                    // by its path
       "B2|1:1|2:2|L|3:3|4:4,1,200000",           // by its length
       "B|1:1|2:2|L|3:3|4:4,1,100,,x",            // by its edge sets
+      // Plain paths, whose points are stored before the sample fields refuse them.
+      "B|1:1|2:2|3:3,1,100,0,0:0,x", // by its hit sample
+      "P|1:1|2:2,2,100,0|0|0,0:0|x", // by its edge sets
   };
   for (const char *line : refused) {
     SCOPED_TRACE(line);
