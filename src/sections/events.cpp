@@ -61,20 +61,26 @@ void store_text(TextSpan &field, const char *rest, const char *line_end) {
 }
 
 // The handler of the event type that ends at type_end (line_end when the line has no comma), or
-// nullptr.
+// nullptr. The one-byte types skip the hash in the AVX2 engine only: in the generic one the
+// extra test costs the longer types (storyboard lines) more than it saves.
 EventHandler event_handler(const char *line, const char *type_end, const char *line_end) {
   if (type_end == line_end)
     return nullptr;
-  if (type_end == line + 1)
-    return one_byte_event_handlers[static_cast<unsigned char>(line[0])];
+  if constexpr (takes_fast_paths) {
+    if (type_end == line + 1)
+      return one_byte_event_handlers[static_cast<unsigned char>(line[0])];
+  }
   const auto *entry = find_keyword(event_types, line, static_cast<std::size_t>(type_end - line));
   return entry != nullptr ? entry->value : nullptr;
 }
 
 // Hands one content line (terminator excluded) to the handler of its event type, or counts it
-// in ignored_event_count; buffer_end, the end of the host's buffer, only bounds loads.
-void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, const char *line,
-                         std::size_t length, const char *buffer_end, std::int32_t time_offset) {
+// in ignored_event_count; buffer_end, the end of the host's buffer, only bounds loads. Out of
+// line: inlined into the generic engine's section loop, it costs every other line there a few
+// instructions.
+[[gnu::noinline]] void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count,
+                                           const char *line, std::size_t length,
+                                           const char *buffer_end, std::int32_t time_offset) {
   const char *line_end = line + length;
   const char *comma = find_byte_in_line(line, line_end, buffer_end, ',');
   const EventHandler handler = event_handler(line, comma, line_end);
