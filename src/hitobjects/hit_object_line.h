@@ -80,8 +80,8 @@ inline bool read_type_extras(const HitObjectLine &line, const char *pos, HitObje
     return read_circle_extras(cursor, pos, object);
   }
   case HitObjectKind::slider:
-    return pos != line.end && read_slider_extras(section.record, section.counts, object, pos + 1,
-                                                 line.end, line.buffer_end, line.constants);
+    return pos != line.end &&
+           read_slider_extras(section, object, pos + 1, line.end, line.buffer_end, line.constants);
   case HitObjectKind::spinner: {
     const HitObjectLine cursor = line;
     return read_spinner_extras(cursor, pos, object);

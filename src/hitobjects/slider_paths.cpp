@@ -6,6 +6,7 @@
 
 #include "hitobjects/coordinates.h"
 #include "hitobjects/field_bytes.h"
+#include "hitobjects/hit_object_line.h"
 #include "hitobjects/hit_samples.h"
 #include "hitobjects/line_masks.h"
 #include "hitobjects/point_reader.h"
@@ -588,9 +589,11 @@ read_other_slider(BeatmapRecord &record, HitObjectCounts &counts, HitObject &dra
 // Everything the reader calls in this file is inlined into it (flatten): left to its own
 // judgement, the compiler keeps the short-decimal conversion out of line and passes its parts
 // through memory.
-[[gnu::flatten]] bool read_slider_extras(BeatmapRecord &record, HitObjectCounts &counts,
-                                         HitObject &draft, const char *p, const char *line_end,
-                                         const char *end, const HitObjectScanConstants &constants) {
+[[gnu::flatten]] bool read_slider_extras(HitObjectSection &section, HitObject &draft, const char *p,
+                                         const char *line_end, const char *end,
+                                         const HitObjectScanConstants &constants) {
+  BeatmapRecord &record = section.record;
+  HitObjectCounts &counts = section.counts;
   if (p == line_end || !is_curve_letter(*p) || counts.sliders >= record.sliders.count)
     return false;
 #if VESK_HAS_AVX2
