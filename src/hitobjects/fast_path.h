@@ -27,16 +27,40 @@
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
 
+// x and y (as floats, at most 999: exact), type and hit sound: the first 16 bytes of a record,
+// in a vector register where there is one.
+#if VESK_HAS_AVX2
+using RecordHead = __m128i;
+#else
+struct RecordHead {
+  float x, y;
+  std::uint32_t type, hit_sound;
+};
+#endif
+static_assert(offsetof(HitObject, x) == 0 && offsetof(HitObject, y) == 4 &&
+              offsetof(HitObject, type) == 8 && offsetof(HitObject, hit_sound) == 12);
+
+inline void write_record_head(HitObject &object, const RecordHead &head) {
+#if VESK_HAS_AVX2
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(&object.x), head);
+#else
+  object.x = head.x;
+  object.y = head.y;
+  object.type = head.type;
+  object.hit_sound = head.hit_sound;
+#endif
+}
+
 // The five leading fields of a line that the fast path took.
 struct FastFields {
-  float x, y; // at most 999: exact
-  std::uint32_t type, hit_sound;
+  RecordHead head;
+  std::uint32_t type;
   std::uint32_t time;          // without the time offset; at most 2^31 - 1
   std::uint32_t end_of_fields; // offset of the byte after the hit-sound field: the end or a ','
   // A circle whose line ends with the hit-sound field, or whose hit sample the masks prove
   // acceptable (see proves_hit_sample): the sample is settled and nothing is left to read.
   bool complete;
-  TextSpan hit_sample; // empty unless complete
+  TextSpan hit_sample; // {nullptr, 0} unless complete with a sample, which is never empty
 };
 
 namespace fast_path {
@@ -74,7 +98,9 @@ struct Shape {
 // length is the run of digits after them (1 to 10); the second, at the 7 bits after the time's
 // separator, takes type (1 to 3 digits) and hit sound (1 or 2). A row holds the field's share
 // of the pattern index above bit 8 and, below, the offset (from the row's first bit) of the
-// byte after its last field plus one; 0 when the bits have no such shape.
+// byte after its last field plus one; when the bits have no such shape, 0 in the second table
+// and 31 in the first: the time then read from bit 31 has 0 or 32 digits, so the line declines
+// at the time's test with no test of its own.
 namespace shape_tables {
 
 // Position of the k-th (from 0) set bit of bits, or width when there is none.
@@ -87,15 +113,16 @@ constexpr unsigned nth_set_bit(unsigned bits, unsigned k, unsigned width) {
 
 // Two runs of digits, of 1 to max_first and 1 to max_second, each ended by a non-digit, at the
 // low bits of a width-bit mask; the row holds (first - 1) * first_weight + (second - 1) *
-// second_weight and the second separator's position plus one.
+// second_weight and the second separator's position plus one, or no_shape.
 template <unsigned width>
 constexpr std::array<std::uint32_t, 1u << width>
 make_two_runs(unsigned max_first, unsigned max_second, unsigned first_weight,
-              unsigned second_weight) {
+              unsigned second_weight, std::uint32_t no_shape) {
   std::array<std::uint32_t, 1u << width> rows{};
   for (unsigned bits = 0; bits < (1u << width); ++bits) {
     unsigned s0 = nth_set_bit(bits, 0, width), s1 = nth_set_bit(bits, 1, width);
     unsigned first = s0, second = s1 - s0 - 1;
+    rows[bits] = no_shape;
     if (s1 >= width || first < 1 || first > max_first || second < 1 || second > max_second)
       continue;
     rows[bits] = ((first - 1) * first_weight + (second - 1) * second_weight) << 8 | (s1 + 1);
@@ -104,13 +131,15 @@ make_two_runs(unsigned max_first, unsigned max_second, unsigned first_weight,
 }
 
 // x and y: 180 and 60 in the pattern index (hit_object_pattern_index).
-inline constexpr std::array<std::uint32_t, 256> coordinates = make_two_runs<8>(3, 3, 180, 60);
+inline constexpr std::uint32_t no_coordinates = 31;
+inline constexpr std::array<std::uint32_t, 256> coordinates =
+    make_two_runs<8>(3, 3, 180, 60, no_coordinates);
 // type and hit sound: 2 and 1.
-inline constexpr std::array<std::uint32_t, 128> type_and_sound = make_two_runs<7>(3, 2, 2, 1);
+inline constexpr std::array<std::uint32_t, 128> type_and_sound = make_two_runs<7>(3, 2, 2, 1, 0);
 
 static_assert(coordinates[0b10001000] == ((2 * 180 + 2 * 60) << 8 | 8)); // '256,192,'
 static_assert(coordinates[0b00001010] == 4);                             // '1,2,'
-static_assert(coordinates[0b00010001] == 0);                             // opens with a separator
+static_assert(coordinates[0b00010001] == no_coordinates);                // opens with a separator
 static_assert(type_and_sound[0b0010100] == ((1 * 2) << 8 | 5));          // '12,0' then the end
 static_assert(type_and_sound[0b1001000] == ((2 * 2 + 1) << 8 | 7));      // '123,45' then the end
 
@@ -123,8 +152,6 @@ static_assert(type_and_sound[0b1001000] == ((2 * 2 + 1) << 8 | 7));      // '123
 // lengths.
 inline bool classify_line(std::uint32_t non_digits, std::uint32_t separators, Shape &shape) {
   const unsigned xy = shape_tables::coordinates[non_digits & 0xFF];
-  if (xy == 0)
-    return false;
   const unsigned time_start = xy & 0xFF;
   const unsigned time_length = trailing_zeros(non_digits >> time_start);
   if (time_length - 1 > 9)
@@ -144,8 +171,8 @@ inline bool classify_line(std::uint32_t non_digits, std::uint32_t separators, Sh
 
 // The values of the five leading fields.
 struct LeadingFields {
-  float x, y;
-  std::uint32_t type, hit_sound;
+  RecordHead head;
+  std::uint32_t type;
   std::uint64_t time;
 };
 
@@ -178,23 +205,25 @@ inline bool proves_hit_sample(std::uint32_t non_digits, std::uint32_t colons, un
 
 // The fields as the fast path hands them on; declines a time above 2^31 - 1. A circle's hit
 // sample is settled here when the masks prove it (colon_mask gives the line's colons, and is
-// only asked for then); the sample runs to the next ',' or the line's end.
-template <class ColonMask>
+// only asked for then); the sample runs to the next ',' or the line's end. is_sample8(s) tells
+// whether the 8 bytes from offset s, which end the line inside its first 32 bytes, are
+// 'd:d:d:d:'.
+template <class ColonMask, class Sample8>
 inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
                                const LeadingFields &fields, std::uint32_t non_digits,
-                               std::uint32_t commas, ColonMask &&colon_mask, FastFields &out) {
+                               std::uint32_t commas, ColonMask &&colon_mask, Sample8 &&is_sample8,
+                               FastFields &out) {
   if (fields.time > 2147483647)
     return false;
   const unsigned p4 = shape.end_of_fields;
   const std::size_t length = line.length();
-  out = {fields.x, fields.y, fields.type, fields.hit_sound, static_cast<std::uint32_t>(fields.time),
-         p4,       false,    {nullptr, 0}};
+  out = {fields.head, fields.type, static_cast<std::uint32_t>(fields.time),
+         p4,          false,       {nullptr, 0}};
   if ((fields.type & 1) != 0) {
     if (p4 == length) {
       out.complete = true;
-    } else if (length == p4 + 9 &&
-               is_sample_shape8(load_word8(line.start + p4 + 1, line.buffer_end))) {
-      // The most common sample, 'd:d:d:d:' to the line's end, from one word.
+    } else if (length == p4 + 9 && length <= 32 && is_sample8(p4 + 1)) {
+      // The most common sample, 'd:d:d:d:' to the line's end.
       out.hit_sample = {line.start + p4 + 1, 8};
       out.complete = true;
     } else if (proves_hit_sample(non_digits, colon_mask(), p4 + 1)) {
@@ -239,14 +268,20 @@ inline LeadingFields gather_fields(__m256i window, const Shape &shape,
       image, _mm256_load_si256(reinterpret_cast<const __m256i *>(image_byte_weights)));
   __m256i groups = _mm256_madd_epi16(
       pairs, _mm256_load_si256(reinterpret_cast<const __m256i *>(image_word_weights)));
-  alignas(32) std::uint32_t values[8];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(values), groups);
-  // x and y converted where they lie, side by side as the record holds them.
-  const __m128 coordinates = _mm_cvtepi32_ps(_mm256_castsi256_si128(groups));
-  // Eight digits or fewer leave values[5] at 0.
-  std::uint64_t time = values[5] * std::uint64_t{100000000} + values[6] * 10000u + values[7];
-  return {_mm_cvtss_f32(coordinates), _mm_cvtss_f32(_mm_movehdup_ps(coordinates)), values[2],
-          values[3] + values[4], time};
+  // L0 to L3: x, y, type, hit sound; L4: the hit sound's split units digit (or 0); L5 to L7:
+  // the time's top two digits and two groups of four.
+  const __m128i low = _mm256_castsi256_si128(groups);
+  const __m128i high = _mm256_extracti128_si256(groups, 1);
+  // The record's first 16 bytes: L4 added to the hit sound, x and y converted where they lie.
+  const __m128i integers = _mm_add_epi32(low, _mm_slli_si128(high, 12));
+  const __m128i head =
+      _mm_castps_si128(_mm_blend_ps(_mm_cvtepi32_ps(integers), _mm_castsi128_ps(integers), 0b1100));
+  // Eight digits or fewer leave L5 at 0.
+  const std::uint64_t time =
+      static_cast<std::uint32_t>(_mm_extract_epi32(high, 1)) * std::uint64_t{100000000} +
+      static_cast<std::uint32_t>(_mm_extract_epi32(high, 2)) * 10000u +
+      static_cast<std::uint32_t>(_mm_extract_epi32(high, 3));
+  return {head, static_cast<std::uint32_t>(_mm_extract_epi32(low, 2)), time};
 }
 
 #else
@@ -296,8 +331,11 @@ inline LeadingFields read_fields(const char *line, std::uint32_t non_digits) {
     value = digit_value(field, stop);
     field = stop + 1;
   }
-  return {static_cast<float>(values[0]), static_cast<float>(values[1]),
-          static_cast<std::uint32_t>(values[3]), static_cast<std::uint32_t>(values[4]), values[2]};
+  const auto type = static_cast<std::uint32_t>(values[3]);
+  return {{static_cast<float>(values[0]), static_cast<float>(values[1]), type,
+           static_cast<std::uint32_t>(values[4])},
+          type,
+          values[2]};
 }
 
 #endif
@@ -323,8 +361,12 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   if (!classify_line(non_digits, commas | past_line, shape))
     return false;
   auto colons = [&] { return match_mask(window, line.constants.colon_bytes) & ~past_line; };
+  // From the masks when the sample lies in the first block: four digits, each before a colon.
+  auto is_sample8 = [&](unsigned s) {
+    return keep_low_bits(non_digits >> s, 8) == 0xAA && keep_low_bits(colons() >> s, 8) == 0xAA;
+  };
   return finish_fast_fields(line, shape, gather_fields(window, shape, line.constants), non_digits,
-                            commas, colons, out);
+                            commas, colons, is_sample8, out);
 #else
   // The shape opens with a digit: any other first byte (junk lines) declines before the masks
   // are built.
@@ -337,18 +379,18 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   if (!classify_line(masks.non_digits, masks.commas | past_line, shape))
     return false;
   auto colons = [&] { return scan_colon_mask32(line.start, length); };
+  auto is_sample8 = [&](unsigned s) {
+    return is_sample_shape8(load_word8(line.start + s, line.buffer_end));
+  };
   return finish_fast_fields(line, shape, read_fields(line.start, masks.non_digits),
-                            masks.non_digits, masks.commas, colons, out);
+                            masks.non_digits, masks.commas, colons, is_sample8, out);
 #endif
 }
 
 // The record that the fields start: every other field fresh, times without the time offset.
 inline HitObject object_from_fast_fields(const FastFields &fields) {
   HitObject object{};
-  object.x = fields.x;
-  object.y = fields.y;
-  object.type = fields.type;
-  object.hit_sound = fields.hit_sound;
+  write_record_head(object, fields.head);
   object.start_time = static_cast<double>(fields.time);
   object.slider_index = -1;
   object.hit_sample = fields.hit_sample;

@@ -50,14 +50,12 @@ std::optional<ReferenceFields> read_reference(std::string_view line) {
 }
 
 // The circle shortcut's sample after the hit-sound field at offset end: ',' and four runs of 1 to
-// 9 digits, each ended by ':', either exactly 'd:d:d:d:' to the line's end or with the fourth
-// ':' inside the line's first 32 bytes. Returns the sample's length (up to the next ',' or the
-// line's end), or nothing.
+// 9 digits, each ended by ':', with the fourth ':' inside the line's first 32 bytes. Returns the
+// sample's length (up to the next ',' or the line's end), or nothing.
 std::optional<std::size_t> shortcut_sample(std::string_view line, std::size_t end) {
   if (end >= line.size() || line[end] != ',')
     return std::nullopt;
   std::size_t pos = end + 1;
-  const bool eight_bytes = line.size() - pos == 8;
   for (int run = 0; run < 4; ++run) {
     std::size_t start = pos;
     while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9')
@@ -66,7 +64,7 @@ std::optional<std::size_t> shortcut_sample(std::string_view line, std::size_t en
       return std::nullopt;
     ++pos;
   }
-  if (pos > 32 && !(eight_bytes && pos == line.size()))
+  if (pos > 32)
     return std::nullopt;
   std::size_t comma = line.find(',', end + 1);
   return (comma == std::string_view::npos ? line.size() : comma) - (end + 1);
@@ -152,6 +150,8 @@ TEST_P(HitObjectFastPath, EveryPatternReadsTheReferenceValues) {
                                ",123456789:2:3:4:",
                                ",1234567890:2:3:4:",
                                ",1:2::4:",
+                               ",1:2;3:4:",
+                               ",1:2:3:4;",
                                ",1:2:3"};
   const std::string followers[] = {"\r\n7,7,7,1,0\n", "12,3:4:5:6:,9\n"};
   unsigned taken = 0, declined = 0;
