@@ -53,6 +53,33 @@ void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind
   section.previous_was_spinner = kind == HitObjectKind::spinner;
 }
 
+// Writes the record of a slider line that the fast path took into the next slot, complete but
+// for what the slider's reader adds in place (its index and hit sample). Nothing is stored until
+// close_slider_record counts it: a line the reader rejects leaves only a slot beyond the count,
+// which the next object overwrites. The caller has checked that hit_objects has room.
+HitObject &open_slider_record(HitObjectSection &section, const FastFields &fields) {
+  const bool combo_bit = (fields.type & VESK_HIT_NEW_COMBO) != 0;
+  HitObject &object =
+      static_cast<HitObject *>(section.record.hit_objects.data)[section.counts.hit_objects];
+  // Field by field, as the plain store writes them (padding left as the host had it).
+  write_record_head(object, fields.head);
+  object.start_time = section.time_offset + static_cast<double>(fields.time);
+  object.end_time = 0.0;
+  object.slider_index = -1;
+  object.new_combo = combo_bit || section.counts.hit_objects == 0 || section.previous_was_spinner;
+  object.combo_skip = combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0;
+  object.hit_sample = {nullptr, 0};
+  return object;
+}
+
+// Counts the slider that open_slider_record began and its reader completed.
+void close_slider_record(HitObjectSection &section, HitObject &object) {
+  if (object.hit_sample.length == 0)
+    object.hit_sample.data = nullptr;
+  ++section.counts.hit_objects;
+  section.previous_was_spinner = false;
+}
+
 HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &constants) {
 #if VESK_HAS_AVX2
   return {line.start,       line.start + line.length, line.buffer_end,
@@ -74,6 +101,13 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
     } else if (fields.complete) {
       // Only a circle completes on the fast path.
       store_hit_object(section, object_from_fast_fields(fields), HitObjectKind::circle);
+    } else if ((fields.type & (VESK_HIT_CIRCLE | VESK_HIT_SLIDER)) == VESK_HIT_SLIDER) {
+      // A slider's record is written once, into its slot, with no draft copied after the call.
+      HitObject &object = open_slider_record(section, fields);
+      if (read_type_extras(line, line.start + fields.end_of_fields, section, object))
+        close_slider_record(section, object);
+      else
+        ++section.rejected_lines;
     } else {
       HitObject object = object_from_fast_fields(fields);
       if (read_type_extras(line, line.start + fields.end_of_fields, section, object))

@@ -250,6 +250,12 @@ TEST_P(HitObjectStore, ComboRules) {
       // a rejected line between a spinner and a circle changes nothing
       {"0,0,0,8,0,10\n0,0,0,8,0\n0,0,20,1,0", {{false, 0}, {true, 0}}},
       {"0,0,0,8,0,10\n0,0,20,128,0\n0,0,30,1,0", {{false, 0}, {false, 0}, {false, 0}}},
+      // a slider after a spinner starts a combo, and the object after the slider does not
+      {"0,0,0,8,0,10\n0,0,10,2,0,L|1:1,1,100\n0,0,20,1,0", {{false, 0}, {true, 0}, {false, 0}}},
+      // a rejected slider changes nothing either, though it has begun its record in the next slot
+      {"0,0,0,8,0,10\n0,0,10,6,0,X|1:1,1,100\n0,0,20,1,0", {{false, 0}, {true, 0}}},
+      {"0,0,0,1,0\n0,0,10,118,0,L|1:1,9001,100\n0,0,20,1,0", {{true, 0}, {false, 0}}},
+      {"0,0,0,1,0\n0,0,10,118,0,L|1:1,9001,100\n0,0,20,8,0,30", {{true, 0}, {false, 0}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.lines);
@@ -258,7 +264,7 @@ TEST_P(HitObjectStore, ComboRules) {
     for (std::size_t i = 0; i < c.combos.size(); ++i) {
       EXPECT_EQ(run.object(i).new_combo, c.combos[i].first) << i;
       EXPECT_EQ(run.object(i).combo_skip, c.combos[i].second) << i;
-      EXPECT_EQ(run.object(i).slider_index, -1) << i;
+      EXPECT_EQ(run.object(i).slider_index, (run.object(i).type & 2) != 0 ? 0 : -1) << i;
     }
   }
 }
@@ -395,6 +401,15 @@ TEST_P(HitObjectSection, FullArrayRejectsAndWritesNothingBeyond) {
   // the rejected slider gives back what it took
   EXPECT_EQ(run.primary.counts.sliders, 1u);
   EXPECT_EQ(run.primary.counts.slider_points, 1u);
+
+  // A slider rejected in the last free slot leaves it to the next object.
+  SectionRun last(impl(), "1,2,3,1,0\n4,5,6,2,0,X|1:1,1,100\n7,8,9,1,0\n10,11,12,1,0", 14,
+                  hit_object_capacities(2));
+  ASSERT_EQ(last.object_count(), 2u);
+  EXPECT_EQ(last.rejected(), 2);
+  EXPECT_EQ(last.object(1).x, 7.0f);
+  EXPECT_EQ(last.object(1).end_time, 9.0);
+  EXPECT_EQ(last.object(1).slider_index, -1);
 
   SectionRun empty(impl(), "1,2,3,1,0\n 1,2,3,1,0", 14, hit_object_capacities(0));
   EXPECT_EQ(empty.object_count(), 0u);
