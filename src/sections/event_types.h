@@ -33,6 +33,19 @@ inline constexpr auto event_types = make_keyword_table(event_type_names);
 
 static_assert(event_types.slots.size() == 16 && event_types.max_key_length == 5);
 
+// The handler of each one-byte event type by its byte, else nullptr: breaks and backgrounds are
+// written so, and need no hash.
+inline constexpr std::array<EventHandler, 256> one_byte_event_handlers = [] {
+  std::array<EventHandler, 256> table{};
+  for (const auto &entry : event_type_names)
+    if (entry.first.size() == 1)
+      table[static_cast<unsigned char>(entry.first[0])] = entry.second;
+  return table;
+}();
+
+static_assert(one_byte_event_handlers['2'] == &on_break_event &&
+              one_byte_event_handlers['B'] == nullptr);
+
 // What the first byte of a line of [Events] (a line start, not CR or LF) tells about it.
 enum class EventLineStart : std::uint8_t {
   counted,     // no header, blank line, comment or event type opens so: counted as ignored

@@ -60,6 +60,37 @@ void store_text(TextSpan &field, const char *rest, const char *line_end) {
     field = name;
 }
 
+// The handler of the event type that ends at type_end (line_end when the line has no comma), or
+// nullptr. The one-byte types skip the hash in the AVX2 engine only: in the generic one the
+// extra test costs the longer types (storyboard lines) more than it saves.
+EventHandler event_handler(const char *line, const char *type_end, const char *line_end) {
+  if (type_end == line_end)
+    return nullptr;
+  if constexpr (takes_fast_paths) {
+    if (type_end == line + 1)
+      return one_byte_event_handlers[static_cast<unsigned char>(line[0])];
+  }
+  const auto *entry = find_keyword(event_types, line, static_cast<std::size_t>(type_end - line));
+  return entry != nullptr ? entry->value : nullptr;
+}
+
+// Hands one content line (terminator excluded) to the handler of its event type, or counts it
+// in ignored_event_count; buffer_end, the end of the host's buffer, only bounds loads. Out of
+// line: inlined into the generic engine's section loop, it costs every other line there a few
+// instructions.
+[[gnu::noinline]] void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count,
+                                           const char *line, std::size_t length,
+                                           const char *buffer_end, std::int32_t time_offset) {
+  const char *line_end = line + length;
+  const char *comma = find_byte_in_line(line, line_end, buffer_end, ',');
+  const EventHandler handler = event_handler(line, comma, line_end);
+  if (handler == nullptr) {
+    add_to_counter(record.ignored_event_count, 1);
+    return;
+  }
+  handler(record, break_count, comma + 1, line_end, time_offset);
+}
+
 #if VESK_HAS_AVX2
 
 // What the section loop would make of line (a line start before end), when its first byte, or
@@ -199,30 +230,17 @@ void on_break_event(BeatmapRecord &record, std::uint64_t &break_count, const cha
     count_invalid_value(record);
 }
 
-void dispatch_event_line(BeatmapRecord &record, std::uint64_t &break_count, const char *line,
-                         std::size_t length, std::int32_t time_offset) {
-  const char *line_end = line + length;
-  const char *comma = find_byte(line, line_end, ',');
-  const KeywordEntry<EventHandler> *entry =
-      comma == line_end ? nullptr
-                        : find_keyword(event_types, line, static_cast<std::size_t>(comma - line));
-  if (entry == nullptr) {
-    add_to_counter(record.ignored_event_count, 1);
-    return;
-  }
-  entry->value(record, break_count, comma + 1, line_end, time_offset);
-}
-
 // Lines that begin with '_' or a space continue the event above them and are never dispatched;
 // they are tallied and counted once when the section ends, and so are the storyboard lines
 // that the AVX2 implementation counts without the section loop.
 const char *read_events_section(SectionInput input, const EventsContext &context) {
   std::uint64_t tallied_line_count = 0;
-  auto read_line = [&](const char *line, std::size_t length) {
-    if (line[0] == '_' || line[0] == ' ')
+  auto read_line = [&](const SectionLine &line) {
+    if (line.start[0] == '_' || line.start[0] == ' ')
       ++tallied_line_count;
     else
-      dispatch_event_line(context.record, context.break_count, line, length, context.time_offset);
+      dispatch_event_line(context.record, context.break_count, line.start, line.length,
+                          line.buffer_end, context.time_offset);
   };
 #if VESK_HAS_AVX2
   // Runs of storyboard lines are counted from the terminator masks and each line's first bytes;

@@ -61,32 +61,42 @@ static_assert(right_align_low[0] == 0x8080808080808080 && right_align_low[8] == 
 static_assert(right_align_low[3] == 0x0201008080808080 &&
               right_align_high[1] == 0x0880808080808080);
 
-// Row 3 * (sample index digits) + (volume digits) - 4 gathers fields 3 to 6 (meter and sample
-// set of one digit, sample index of 1 or 2, volume of 1 to 3), loaded from the meter's first
-// byte, each right-aligned into its own 4-byte group.
-using FieldGather = std::array<std::uint8_t, 16>;
+// Row 6 * (eight fields) + 3 * (sample index digits) + (volume digits) - 4 gathers fields 3 to 8
+// (meter and sample set of one digit, sample index of 1 or 2, volume of 1 to 3, uninherited and
+// effects of one digit), loaded from the meter's first byte into both 16-byte lanes, each
+// right-aligned into its own 4-byte group: fields 3 to 6 in the low lane, 7 and 8 in the high
+// one (left zero in the rows of six-field lines).
+using FieldGather = std::array<std::uint8_t, 32>;
 
-constexpr std::array<FieldGather, 6> make_field_gather_table() {
-  std::array<FieldGather, 6> table{};
-  for (unsigned index_digits = 1; index_digits <= 2; ++index_digits) {
-    for (unsigned volume_digits = 1; volume_digits <= 3; ++volume_digits) {
-      FieldGather &row = table[3 * index_digits + volume_digits - 4];
-      row.fill(zero_lane);
-      const unsigned starts[4] = {0, 2, 4, 5 + index_digits};
-      const unsigned digits[4] = {1, 1, index_digits, volume_digits};
-      for (unsigned group = 0; group < 4; ++group)
-        for (unsigned j = 0; j < digits[group]; ++j)
-          row[4 * group + 4 - digits[group] + j] = static_cast<std::uint8_t>(starts[group] + j);
+constexpr std::array<FieldGather, 12> make_field_gather_table() {
+  std::array<FieldGather, 12> table{};
+  for (unsigned eight = 0; eight <= 1; ++eight) {
+    for (unsigned index_digits = 1; index_digits <= 2; ++index_digits) {
+      for (unsigned volume_digits = 1; volume_digits <= 3; ++volume_digits) {
+        FieldGather &row = table[6 * eight + 3 * index_digits + volume_digits - 4];
+        row.fill(zero_lane);
+        const unsigned volume = 5 + index_digits;
+        const unsigned uninherited = volume + volume_digits + 1;
+        const unsigned starts[6] = {0, 2, 4, volume, uninherited, uninherited + 2};
+        const unsigned digits[6] = {1, 1, index_digits, volume_digits, 1, 1};
+        for (unsigned group = 0; group < (eight ? 6u : 4u); ++group)
+          for (unsigned j = 0; j < digits[group]; ++j)
+            row[4 * group + 4 - digits[group] + j] = static_cast<std::uint8_t>(starts[group] + j);
+      }
     }
   }
   return table;
 }
 
-alignas(16) inline constexpr auto field_gather = make_field_gather_table();
-static_assert(field_gather[0] == FieldGather{0x80, 0x80, 0x80, 0, 0x80, 0x80, 0x80, 2, 0x80, 0x80,
-                                             0x80, 4, 0x80, 0x80, 0x80, 6});
-static_assert(field_gather[5] == FieldGather{0x80, 0x80, 0x80, 0, 0x80, 0x80, 0x80, 2, 0x80, 0x80,
-                                             4, 5, 0x80, 7, 8, 9});
+alignas(32) inline constexpr auto field_gather = make_field_gather_table();
+static_assert(field_gather[0] == FieldGather{0x80, 0x80, 0x80, 0,    0x80, 0x80, 0x80, 2,
+                                             0x80, 0x80, 0x80, 4,    0x80, 0x80, 0x80, 6,
+                                             0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                             0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80});
+static_assert(field_gather[11] == FieldGather{0x80, 0x80, 0x80, 0,    0x80, 0x80, 0x80, 2,
+                                              0x80, 0x80, 4,    5,    0x80, 7,    8,    9,
+                                              0x80, 0x80, 0x80, 11,   0x80, 0x80, 0x80, 13,
+                                              0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80});
 
 // The reader loads words without a check (load_known_word8, load_known_word4) at any byte of
 // the line, reaching up to this many bytes past its end: the caller knows them to be readable.
@@ -139,25 +149,62 @@ inline TimeAndMantissa read_time_and_mantissa(const char *time, unsigned time_di
               tail_value};
 }
 
-// Meter, sample set, sample index and volume (fields 3 to 6, each 1 to 4 digits) from the
-// meter's first byte, given the commas that end them as offsets from the comma before the
-// meter, as four 32-bit lanes: the common short forms in one gather.
-inline __m128i read_middle_fields(const char *meter, unsigned meter_end, unsigned set_end,
-                                  unsigned index_end, unsigned volume_end) {
-  const unsigned index_digits = index_end - set_end - 1;
-  const unsigned volume_digits = volume_end - index_end - 1;
-  if (meter_end == 2 && set_end == 4 && index_digits <= 2 && volume_digits <= 3) {
-    const FieldGather &row = field_gather[3 * index_digits + volume_digits - 4];
-    __m128i gather = _mm_load_si128(reinterpret_cast<const __m128i *>(row.data()));
-    __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(meter));
-    return join_digit_quads(_mm_shuffle_epi8(digit_values(text), gather));
-  }
+// Fields 3 to 8 (or 6): meter, sample set, sample index and volume as four 32-bit lanes,
+// uninherited (from its first byte) and effects; the last two keep their defaults in a
+// six-field line.
+struct TailFields {
+  __m128i middle;
+  bool uninherited;
+  std::int32_t effects;
+};
+
+// read_tail_fields below for the forms its gather does not take, out of line.
+[[gnu::noinline]] inline TailFields read_other_tail_fields(const char *meter, std::uint64_t ends,
+                                                           unsigned meter_end, unsigned set_end,
+                                                           unsigned index_end,
+                                                           unsigned volume_end) {
   const char *before = meter - 1; // the comma before the meter
-  return _mm_setr_epi32(
+  const __m128i middle = _mm_setr_epi32(
       static_cast<int>(short_field_value(meter, meter_end - 1)),
       static_cast<int>(short_field_value(before + meter_end + 1, set_end - meter_end - 1)),
-      static_cast<int>(short_field_value(before + set_end + 1, index_digits)),
-      static_cast<int>(short_field_value(before + index_end + 1, volume_digits)));
+      static_cast<int>(short_field_value(before + set_end + 1, index_end - set_end - 1)),
+      static_cast<int>(short_field_value(before + index_end + 1, volume_end - index_end - 1)));
+  const std::uint64_t after_volume = ends >> volume_end;
+  if (after_volume == 1)
+    return {middle, true, 0};
+  const unsigned uninherited_end =
+      volume_end + 1 + static_cast<unsigned>(__builtin_ctzll(after_volume >> 1));
+  const unsigned line_end = 63 - static_cast<unsigned>(__builtin_clzll(ends));
+  return {middle, before[volume_end + 1] == '1',
+          static_cast<std::int32_t>(
+              short_field_value(before + uninherited_end + 1, line_end - uninherited_end - 1))};
+}
+
+// The fields from the meter's first byte, given their ends (the commas and the line end) as
+// offsets from the comma before the meter: ends holds a bit at each (bit 0 is that comma), and
+// meter_end to volume_end are its next four. The common short forms in one gather.
+[[gnu::always_inline]] inline TailFields read_tail_fields(const char *meter, std::uint64_t ends,
+                                                          unsigned meter_end, unsigned set_end,
+                                                          unsigned index_end, unsigned volume_end) {
+  const unsigned index_digits = index_end - set_end - 1;
+  const unsigned volume_digits = volume_end - index_end - 1;
+  // 1 when the volume ends the line; 0b10101 when one-digit uninherited and effects follow.
+  const std::uint64_t after_volume = ends >> volume_end;
+  const bool eight = after_volume != 1;
+  if (meter_end != 2 || set_end != 4 || index_digits > 2 || volume_digits > 3 ||
+      (eight && after_volume != 0b10101))
+    return read_other_tail_fields(meter, ends, meter_end, set_end, index_end, volume_end);
+  const FieldGather &row = field_gather[6 * eight + 3 * index_digits + volume_digits - 4];
+  const __m256i gather = _mm256_load_si256(reinterpret_cast<const __m256i *>(row.data()));
+  const __m256i text =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(meter)));
+  const __m256i fields =
+      join_digit_quads(_mm256_shuffle_epi8(_mm256_sub_epi8(text, _mm256_set1_epi8('0')), gather));
+  const auto last_two =
+      static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm256_extracti128_si256(fields, 1)));
+  // A one-digit field reads as uninherited exactly when it is 1.
+  return {_mm256_castsi256_si128(fields), !eight || (last_two & 0xFFFFFFFF) == 1,
+          static_cast<std::int32_t>(last_two >> 32)};
 }
 
 // A zero-padded copy of the line, for a caller whose line lies too close to the buffer's end for
@@ -188,11 +235,13 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
   const std::uint64_t later_commas = commas & (commas - 1);
   const auto c1 = static_cast<unsigned>(__builtin_ctzll(later_commas));
   // Fields 3 to 8 (or 6) hold 1 to 4 bytes each: from c1 on, no two field ends (the commas and the
-  // line end) are adjacent, and every byte has a field end at most 4 bytes after it.
+  // line end) are adjacent, and every byte has a field end at most 4 bytes after it. The line
+  // end is the highest bit of ends, so the bytes near an end fill a run of low bits exactly
+  // when every byte up to it is near one.
   const std::uint64_t ends = (later_commas | std::uint64_t{1} << length) >> c1;
   std::uint64_t near_end = ends | ends >> 1;
   near_end |= near_end >> 2 | ends >> 4;
-  if (c0 - 1 > 7 || (ends & ends >> 1) != 0 || (~near_end & low_bits(length - c1)) != 0)
+  if (c0 - 1 > 7 || (ends & ends >> 1) != 0 || (near_end & (near_end + 1)) != 0)
     return false;
 
   // The non-digits besides the commas: at most a '-' opening the beat length and one '.'.
@@ -212,19 +261,6 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
       integer_digits + fraction_digits > 18)
     return false;
 
-  // The commas after c1, as offsets from it.
-  std::uint64_t rest = ends & (ends - 1);
-  const auto meter_end = static_cast<unsigned>(__builtin_ctzll(rest));
-  rest &= rest - 1;
-  const auto set_end = static_cast<unsigned>(__builtin_ctzll(rest));
-  rest &= rest - 1;
-  const auto index_end = static_cast<unsigned>(__builtin_ctzll(rest));
-  rest &= rest - 1;
-  const auto volume_end = static_cast<unsigned>(__builtin_ctzll(rest));
-  const __m128i middle =
-      read_middle_fields(text + c1 + 1, meter_end, set_end, index_end, volume_end);
-  if (static_cast<std::uint32_t>(_mm_extract_epi32(middle, 1)) >= 4) // sample set 0 to 3
-    return false;
   const TimeAndMantissa numbers =
       read_time_and_mantissa(text, c0, text + integer_start, integer_digits, fraction_digits);
   double beat_length;
@@ -234,23 +270,28 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
   } else if (scan_double_fallback(text + c0 + 1, text + c1, beat_length) != text + c1) {
     return false;
   }
-
   point.time = static_cast<double>(numbers.time) + static_cast<double>(time_offset);
   point.beat_length = beat_length;
+
+  // The commas after c1, as offsets from it.
+  std::uint64_t rest = ends & (ends - 1);
+  const auto meter_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  rest &= rest - 1;
+  const auto set_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  rest &= rest - 1;
+  const auto index_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  rest &= rest - 1;
+  const auto volume_end = static_cast<unsigned>(__builtin_ctzll(rest));
+  const TailFields tail =
+      read_tail_fields(text + c1 + 1, ends, meter_end, set_end, index_end, volume_end);
+  if (static_cast<std::uint32_t>(_mm_extract_epi32(tail.middle, 1)) >= 4) // sample set 0 to 3
+    return false;
+
   // meter, sample_set, sample_index and volume are four adjacent 32-bit fields.
   static_assert(offsetof(TimingPoint, volume) == offsetof(TimingPoint, meter) + 12);
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(&point.meter), middle);
-  point.uninherited = true;
-  point.effects = 0;
-  rest &= rest - 1;
-  if (rest != 0) { // eight fields
-    const auto uninherited_end = static_cast<unsigned>(__builtin_ctzll(rest));
-    const auto effects_digits = static_cast<unsigned>(length) - c1 - uninherited_end - 1;
-    const char *effects = text + c1 + uninherited_end + 1;
-    point.uninherited = text[c1 + volume_end + 1] == '1';
-    point.effects = static_cast<std::int32_t>(
-        effects_digits == 1 ? *effects - '0' : short_field_value(effects, effects_digits));
-  }
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(&point.meter), tail.middle);
+  point.uninherited = tail.uninherited;
+  point.effects = tail.effects;
   return true;
 }
 

@@ -145,6 +145,11 @@ TEST_P(EventsTest, IgnoredAndSkippedLines) {
       {",0,0,bg.jpg", 1}, // empty type
       {"video,0,clip.avi", 1},
       {"\t0,0,bg.jpg", 1}, // the tab is part of the type
+      {"0", 1},            // a one-byte type without its comma is no type
+      {"2", 1},
+      {"1\r\n2\n0", 3},
+      {"Break", 1},
+      {"B,1,2", 1},
       {"0 ,0,bg.jpg", 1},
       {" A,0,0,1000,0,1", 1},
       {"_B,0,0,1000,0,0", 1},
