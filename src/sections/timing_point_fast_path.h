@@ -149,20 +149,19 @@ inline TimeAndMantissa read_time_and_mantissa(const char *time, unsigned time_di
               tail_value};
 }
 
-// Fields 3 to 8 (or 6): meter, sample set, sample index and volume as four 32-bit lanes,
-// uninherited (from its first byte) and effects; the last two keep their defaults in a
-// six-field line.
-struct TailFields {
-  __m128i middle;
-  bool uninherited;
-  std::int32_t effects;
-};
+// Meter, sample set, sample index and volume into point: four adjacent 32-bit fields. False
+// when the sample set is out of range (0 to 3), which the general reader rejects.
+inline bool store_middle_fields(__m128i middle, TimingPoint &point) {
+  static_assert(offsetof(TimingPoint, volume) == offsetof(TimingPoint, meter) + 12);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(&point.meter), middle);
+  return static_cast<std::uint32_t>(_mm_extract_epi32(middle, 1)) < 4;
+}
 
 // read_tail_fields below for the forms its gather does not take, out of line.
-[[gnu::noinline]] inline TailFields read_other_tail_fields(const char *meter, std::uint64_t ends,
-                                                           unsigned meter_end, unsigned set_end,
-                                                           unsigned index_end,
-                                                           unsigned volume_end) {
+[[gnu::noinline]] inline bool read_other_tail_fields(const char *meter, std::uint64_t ends,
+                                                     unsigned meter_end, unsigned set_end,
+                                                     unsigned index_end, unsigned volume_end,
+                                                     TimingPoint &point) {
   const char *before = meter - 1; // the comma before the meter
   const __m128i middle = _mm_setr_epi32(
       static_cast<int>(short_field_value(meter, meter_end - 1)),
@@ -170,22 +169,27 @@ struct TailFields {
       static_cast<int>(short_field_value(before + set_end + 1, index_end - set_end - 1)),
       static_cast<int>(short_field_value(before + index_end + 1, volume_end - index_end - 1)));
   const std::uint64_t after_volume = ends >> volume_end;
-  if (after_volume == 1)
-    return {middle, true, 0};
-  const unsigned uninherited_end =
-      volume_end + 1 + static_cast<unsigned>(__builtin_ctzll(after_volume >> 1));
-  const unsigned line_end = 63 - static_cast<unsigned>(__builtin_clzll(ends));
-  return {middle, before[volume_end + 1] == '1',
-          static_cast<std::int32_t>(
-              short_field_value(before + uninherited_end + 1, line_end - uninherited_end - 1))};
+  point.uninherited = true;
+  point.effects = 0;
+  if (after_volume != 1) { // eight fields
+    const unsigned uninherited_end =
+        volume_end + 1 + static_cast<unsigned>(__builtin_ctzll(after_volume >> 1));
+    const unsigned line_end = 63 - static_cast<unsigned>(__builtin_clzll(ends));
+    point.uninherited = before[volume_end + 1] == '1';
+    point.effects = static_cast<std::int32_t>(
+        short_field_value(before + uninherited_end + 1, line_end - uninherited_end - 1));
+  }
+  return store_middle_fields(middle, point);
 }
 
-// The fields from the meter's first byte, given their ends (the commas and the line end) as
-// offsets from the comma before the meter: ends holds a bit at each (bit 0 is that comma), and
-// meter_end to volume_end are its next four. The common short forms in one gather.
-[[gnu::always_inline]] inline TailFields read_tail_fields(const char *meter, std::uint64_t ends,
-                                                          unsigned meter_end, unsigned set_end,
-                                                          unsigned index_end, unsigned volume_end) {
+// Fields 3 to 8 (or 6; uninherited and effects then keep their defaults) into point, from the
+// meter's first byte, given their ends (the commas and the line end) as offsets from the comma
+// before the meter: ends holds a bit at each (bit 0 is that comma), and meter_end to volume_end
+// are its next four. The common short forms in one gather. False as store_middle_fields.
+[[gnu::always_inline]] inline bool read_tail_fields(const char *meter, std::uint64_t ends,
+                                                    unsigned meter_end, unsigned set_end,
+                                                    unsigned index_end, unsigned volume_end,
+                                                    TimingPoint &point) {
   const unsigned index_digits = index_end - set_end - 1;
   const unsigned volume_digits = volume_end - index_end - 1;
   // 1 when the volume ends the line; 0b10101 when one-digit uninherited and effects follow.
@@ -193,7 +197,7 @@ struct TailFields {
   const bool eight = after_volume != 1;
   if (meter_end != 2 || set_end != 4 || index_digits > 2 || volume_digits > 3 ||
       (eight && after_volume != 0b10101))
-    return read_other_tail_fields(meter, ends, meter_end, set_end, index_end, volume_end);
+    return read_other_tail_fields(meter, ends, meter_end, set_end, index_end, volume_end, point);
   const FieldGather &row = field_gather[6 * eight + 3 * index_digits + volume_digits - 4];
   const __m256i gather = _mm256_load_si256(reinterpret_cast<const __m256i *>(row.data()));
   const __m256i text =
@@ -203,8 +207,9 @@ struct TailFields {
   const auto last_two =
       static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm256_extracti128_si256(fields, 1)));
   // A one-digit field reads as uninherited exactly when it is 1.
-  return {_mm256_castsi256_si128(fields), !eight || (last_two & 0xFFFFFFFF) == 1,
-          static_cast<std::int32_t>(last_two >> 32)};
+  point.uninherited = !eight || (last_two & 0xFFFFFFFF) == 1;
+  point.effects = static_cast<std::int32_t>(last_two >> 32);
+  return store_middle_fields(_mm256_castsi256_si128(fields), point);
 }
 
 // A zero-padded copy of the line, for a caller whose line lies too close to the buffer's end for
@@ -282,17 +287,7 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
   const auto index_end = static_cast<unsigned>(__builtin_ctzll(rest));
   rest &= rest - 1;
   const auto volume_end = static_cast<unsigned>(__builtin_ctzll(rest));
-  const TailFields tail =
-      read_tail_fields(text + c1 + 1, ends, meter_end, set_end, index_end, volume_end);
-  if (static_cast<std::uint32_t>(_mm_extract_epi32(tail.middle, 1)) >= 4) // sample set 0 to 3
-    return false;
-
-  // meter, sample_set, sample_index and volume are four adjacent 32-bit fields.
-  static_assert(offsetof(TimingPoint, volume) == offsetof(TimingPoint, meter) + 12);
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(&point.meter), tail.middle);
-  point.uninherited = tail.uninherited;
-  point.effects = tail.effects;
-  return true;
+  return read_tail_fields(text + c1 + 1, ends, meter_end, set_end, index_end, volume_end, point);
 }
 
 #endif
