@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_object_line.h"
@@ -44,10 +45,8 @@ inline void write_record_head(HitObject &object, const RecordHead &head) {
 #if VESK_HAS_AVX2
   _mm_storeu_si128(reinterpret_cast<__m128i *>(&object.x), head);
 #else
-  object.x = head.x;
-  object.y = head.y;
-  object.type = head.type;
-  object.hit_sound = head.hit_sound;
+  static_assert(sizeof(RecordHead) == 16);
+  std::memcpy(&object.x, &head, sizeof head);
 #endif
 }
 
@@ -361,9 +360,10 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   if (!classify_line(non_digits, commas | past_line, shape))
     return false;
   auto colons = [&] { return match_mask(window, line.constants.colon_bytes) & ~past_line; };
-  // From the masks when the sample lies in the first block: four digits, each before a colon.
+  // From the masks: four digits, each before a colon (the 8 bytes lie in the line).
   auto is_sample8 = [&](unsigned s) {
-    return keep_low_bits(non_digits >> s, 8) == 0xAA && keep_low_bits(colons() >> s, 8) == 0xAA;
+    return keep_low_bits(non_digits >> s, 8) == 0xAA &&
+           keep_low_bits(match_mask(window, line.constants.colon_bytes) >> s, 8) == 0xAA;
   };
   return finish_fast_fields(line, shape, gather_fields(window, shape, line.constants), non_digits,
                             commas, colons, is_sample8, out);

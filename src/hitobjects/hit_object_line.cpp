@@ -150,7 +150,7 @@ std::uint64_t masked_digits(const char *p, unsigned n, const char *buffer_end) {
 // masks show another shape (the plain readers decide; this never rejects).
 const char *read_masked_leading_fields(const HitObjectLine &line, HitObject &object) {
   const std::size_t length = line.length();
-  const std::uint32_t in_line = length >= 32 ? ~0u : _bzhi_u32(~0u, static_cast<unsigned>(length));
+  const std::uint32_t in_line = ~line.past_line;
   const __m256i block = line.first_block;
   const std::uint32_t dots = match_mask(block, '.') & in_line;
   const std::uint32_t commas = match_mask(block, line.constants.comma_bytes) & in_line;
@@ -172,11 +172,11 @@ const char *read_masked_leading_fields(const HitObjectLine &line, HitObject &obj
   const unsigned time_digits = at[2] - at[1] - 1;
   const unsigned type_digits = at[3] - at[2] - 1;
   const unsigned sound_digits = at[4] - at[3] - 1;
-  // No '.' from the time on; the coordinates at most one each (an empty one, or one of a '.'
-  // alone, the short decimal reader declines).
+  // No '.' from the time to the hit sound; the coordinates at most one each (an empty one, or one
+  // of a '.' alone, the short decimal reader declines).
   const std::uint32_t x_dots = _bzhi_u32(dots, at[0]);
   const std::uint32_t y_dots = _bzhi_u32(dots >> (at[0] + 1), at[1] - at[0] - 1);
-  if ((dots >> at[1]) != 0 || time_digits - 1 >= 8 || type_digits - 1 >= 7 ||
+  if ((_bzhi_u32(dots, at[4]) >> at[1]) != 0 || time_digits - 1 >= 8 || type_digits - 1 >= 7 ||
       sound_digits - 1 >= 7 || _blsr_u32(x_dots) != 0 || _blsr_u32(y_dots) != 0)
     return nullptr;
   const char *start = line.start;

@@ -53,6 +53,28 @@ void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind
   section.previous_was_spinner = kind == HitObjectKind::spinner;
 }
 
+// A circle that the fast path completed, written once into the next slot by the rules of
+// store_hit_object (only the time offset, the combo and the end time are added). The caller has
+// checked that hit_objects has room.
+void store_fast_circle(HitObjectSection &section, const FastFields &fields) {
+  const bool combo_bit = (fields.type & VESK_HIT_NEW_COMBO) != 0;
+  const bool new_combo =
+      combo_bit || section.counts.hit_objects == 0 || section.previous_was_spinner;
+  HitObject *object;
+  if (!claim_array_element(section.record.hit_objects, section.counts.hit_objects, object))
+    return;
+  const double start_time = section.time_offset + fields.time;
+  write_record_head(*object, fields.head);
+  object->start_time = start_time;
+  object->end_time = start_time;
+  object->slider_index = -1;
+  object->new_combo = new_combo;
+  object->combo_skip = combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0;
+  // Never empty with a pointer (see FastFields).
+  object->hit_sample = fields.hit_sample;
+  section.previous_was_spinner = false;
+}
+
 // Writes the record of a slider line that the fast path took into the next slot, complete but
 // for what the slider's reader adds in place (its index and hit sample). Nothing is stored until
 // close_slider_record counts it: a line the reader rejects leaves only a slot beyond the count,
@@ -100,7 +122,7 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
       ++section.rejected_lines;
     } else if (fields.complete) {
       // Only a circle completes on the fast path.
-      store_hit_object(section, object_from_fast_fields(fields), HitObjectKind::circle);
+      store_fast_circle(section, fields);
     } else if ((fields.type & (VESK_HIT_CIRCLE | VESK_HIT_SLIDER)) == VESK_HIT_SLIDER) {
       // A slider's record is written once, into its slot, with no draft copied after the call.
       HitObject &object = open_slider_record(section, fields);

@@ -550,14 +550,26 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
   std::uint64_t &count = work.counts.slider_points;
   if (p == work.line_end || *p != '|' || count >= array.count)
     return false;
+  auto *out = static_cast<PathPoint *>(array.data) + count;
+  const std::uint64_t room = array.count - count;
   unsigned at = 0;
-  const std::uint64_t taken = point_run_detail::read_plain_items(
-      work.masks, point_run_detail::plain_item_masks(work.masks, work.end), at,
-      static_cast<PathPoint *>(array.data) + count, array.count - count);
-  if (taken == 0 || !has_bit(work.masks.commas, at))
-    return false;
+  std::uint64_t taken = 0;
+  // Group after group, a window after another, until the path's ','.
+  for (;;) {
+    taken += point_run_detail::read_plain_items(
+        work.masks, point_run_detail::plain_item_masks(work.masks, work.end), at, out + taken,
+        room - taken);
+    if (has_bit(work.masks.commas, at))
+      break;
+    // An item that is not plain at the window's start, or no room left: not the usual path.
+    if (at == 0 || taken == room)
+      return false;
+    work.masks = classify_line_bytes(work.masks.base + at, work.line_end, work.end, work.constants);
+    at = 0;
+  }
+  const char *const comma = work.masks.base + at;
   SliderTail tail;
-  if (!read_masked_tail(work, p + at, tail) || !has_valid_samples(tail))
+  if (!read_masked_tail(work, comma, tail) || !has_valid_samples(tail))
     return false;
   // No segment: the path has neither a degree nor a curve change.
   const std::uint64_t first_point = count;

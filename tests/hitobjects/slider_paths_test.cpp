@@ -469,6 +469,47 @@ TEST_P(SliderPath, TailsAtEveryWindowOffset) {
   }
 }
 
+// Paths of plain items long enough to cross one to four 64-byte windows (their lengths moving
+// each window's end through every byte of an item), alone or with one item that is not plain
+// somewhere along them, with room for every point, for all but one, or for one more. Every
+// implementation stores and refuses what the generic one does.
+TEST_P(SliderPath, PlainPathsAcrossWindows) {
+  std::mt19937 random(2024);
+  auto number = [&random]() {
+    static const int limits[] = {10, 100, 1000, 10000};
+    return std::to_string(random() % static_cast<unsigned>(limits[random() % 4]));
+  };
+  for (std::int32_t version : {14, 128}) {
+    std::string all_lines;
+    std::uint64_t points = 0;
+    for (int items = 1; items <= 48; ++items) {
+      for (int other = -1; other < items; other += items / 3 + 1) {
+        std::string path = "B";
+        for (int i = 0; i < items; ++i) {
+          // Appended piece by piece, as above, for GCC 12.
+          path += i == other ? "|1.5" : "|";
+          if (i != other)
+            path += number();
+          path += ':';
+          path += number();
+        }
+        const std::string line = slider_head + path + ",2,100,0|0|0,0:0|0:0|1:2,0:2:0:0:";
+        SCOPED_TRACE(line);
+        for (int room : {items - 1, items, items + 1}) {
+          const Capacities capacities =
+              hit_object_capacities(4, 4, 4, static_cast<std::uint64_t>(room));
+          SectionRun ended_by_buffer(impl(), line, version, capacities);
+          EXPECT_EQ(ended_by_buffer.object_count(), room < items ? 0u : 1u);
+        }
+        all_lines += line + "\n";
+        points += static_cast<std::uint64_t>(items);
+      }
+    }
+    SectionRun run(impl(), all_lines, version, hit_object_capacities(1000, 1000, 64, points));
+    EXPECT_EQ(run.primary.counts.slider_points, points);
+  }
+}
+
 // Random slider tails, one per line, of every piece the readers meet: plain, fractional, signed
 // and spaced points, curve changes and degrees, slides, lengths and sample fields of accepted
 // and refused shapes, lines long enough to cross several 64-byte windows, some ended by the
