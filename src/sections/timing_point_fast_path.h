@@ -127,6 +127,15 @@ struct TimeAndMantissa {
 inline TimeAndMantissa read_time_and_mantissa(const char *time, unsigned time_digits,
                                               const char *integer, unsigned integer_digits,
                                               unsigned fraction_digits) {
+  if (fraction_digits == 0) { // time and integer share the low lane: it alone is needed
+    const __m128i text = _mm_set_epi64x(static_cast<long long>(load_known_word8(integer)),
+                                        static_cast<long long>(load_known_word8(time)));
+    const __m128i gather = _mm_set_epi64x(static_cast<long long>(right_align_high[integer_digits]),
+                                          static_cast<long long>(right_align_low[time_digits]));
+    const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
+        join_quad_pairs(join_digit_quads(_mm_shuffle_epi8(digit_values(text), gather)))));
+    return {both & 0xFFFFFFFF, both >> 32};
+  }
   const unsigned head = fraction_digits < 8 ? fraction_digits : 8;
   const unsigned tail = fraction_digits - head;
   const char *fraction = integer + integer_digits + 1;
