@@ -109,16 +109,29 @@ inline std::uint32_t short_field_value(const char *field, unsigned digits) {
   return combine_four_digits(load_known_word4(field), digits);
 }
 
-inline __m256i words_to_vector(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2,
-                               std::uint64_t w3) {
-  return _mm256_set_epi64x(static_cast<long long>(w3), static_cast<long long>(w2),
-                           static_cast<long long>(w1), static_cast<long long>(w0));
+// Row F gathers F fraction digits (1 to 13) from a 16-byte lane that holds them from its first
+// byte: the first 8 right-aligned into bytes 0 to 7, the rest into bytes 8 to 15.
+using FractionGather = std::array<std::uint64_t, 2>;
+
+constexpr std::array<FractionGather, 14> make_fraction_gather_table() {
+  std::array<FractionGather, 14> table{};
+  for (unsigned digits = 0; digits < 14; ++digits) {
+    const unsigned head = digits < 8 ? digits : 8;
+    table[digits] = {right_align_low[head], right_align_high[digits - head]};
+  }
+  return table;
 }
+
+alignas(16) inline constexpr auto fraction_gather = make_fraction_gather_table();
+static_assert(fraction_gather[3][0] == right_align_low[3] &&
+              fraction_gather[3][1] == 0x8080808080808080 &&
+              fraction_gather[13][1] == right_align_high[5]);
 
 // The time (T digits) and the beat length's mantissa: its I integer digits (1 to 8) and F
 // fraction digits (0 to 13) read as one integer. All four runs of at most 8 digits (time,
 // integer, first 8 and last F - 8 fraction digits) are converted together: each right-aligned
-// into its own 8-byte group, then joined pairwise into 2-, 4- and 8-digit values.
+// into its own 8-byte group, then joined pairwise into 2-, 4- and 8-digit values; without
+// fraction digits, the first two alone.
 struct TimeAndMantissa {
   std::uint64_t time;
   std::uint64_t mantissa;
@@ -127,24 +140,26 @@ struct TimeAndMantissa {
 inline TimeAndMantissa read_time_and_mantissa(const char *time, unsigned time_digits,
                                               const char *integer, unsigned integer_digits,
                                               unsigned fraction_digits) {
-  if (fraction_digits == 0) { // time and integer share the low lane: it alone is needed
-    const __m128i text = _mm_set_epi64x(static_cast<long long>(load_known_word8(integer)),
-                                        static_cast<long long>(load_known_word8(time)));
-    const __m128i gather = _mm_set_epi64x(static_cast<long long>(right_align_high[integer_digits]),
-                                          static_cast<long long>(right_align_low[time_digits]));
+  // A pshufb index selects within its own 16-byte lane: time and integer share the low lane.
+  const __m128i low_text = _mm_set_epi64x(static_cast<long long>(load_known_word8(integer)),
+                                          static_cast<long long>(load_known_word8(time)));
+  const __m128i low_gather =
+      _mm_set_epi64x(static_cast<long long>(right_align_high[integer_digits]),
+                     static_cast<long long>(right_align_low[time_digits]));
+  if (fraction_digits == 0) { // the low lane alone
     const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
-        join_quad_pairs(join_digit_quads(_mm_shuffle_epi8(digit_values(text), gather)))));
+        join_quad_pairs(join_digit_quads(_mm_shuffle_epi8(digit_values(low_text), low_gather)))));
     return {both & 0xFFFFFFFF, both >> 32};
   }
-  const unsigned head = fraction_digits < 8 ? fraction_digits : 8;
-  const unsigned tail = fraction_digits - head;
+  // The fraction's first 16 bytes fill the high lane.
   const char *fraction = integer + integer_digits + 1;
-  // A pshufb index selects within its own 16-byte lane: time and integer share the low lane.
-  const __m256i text = words_to_vector(load_known_word8(time), load_known_word8(integer),
-                                       load_known_word8(fraction), load_known_word8(fraction + 8));
-  const __m256i gather =
-      words_to_vector(right_align_low[time_digits], right_align_high[integer_digits],
-                      right_align_low[head], right_align_high[tail]);
+  const __m256i text =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(low_text),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i *>(fraction)), 1);
+  const __m256i gather = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(low_gather),
+      _mm_load_si128(reinterpret_cast<const __m128i *>(fraction_gather[fraction_digits].data())),
+      1);
   const __m256i digits = _mm256_shuffle_epi8(_mm256_sub_epi8(text, _mm256_set1_epi8('0')), gather);
   // Lane by lane: time, integer (low lane); head, tail (high lane), in 32-bit elements 0 and 1.
   const __m256i eights = join_quad_pairs(join_digit_quads(digits));
@@ -153,6 +168,8 @@ inline TimeAndMantissa read_time_and_mantissa(const char *time, unsigned time_di
   const std::uint64_t integer_value = low >> 32;
   const std::uint64_t head_value = high & 0xFFFFFFFF;
   const std::uint64_t tail_value = high >> 32;
+  const unsigned head = fraction_digits < 8 ? fraction_digits : 8;
+  const unsigned tail = fraction_digits - head;
   return {low & 0xFFFFFFFF,
           (integer_value * integer_powers_of_ten[head] + head_value) * integer_powers_of_ten[tail] +
               tail_value};
