@@ -75,16 +75,29 @@ struct SectionLine {
 // line, so that the copy of the last block keeps its spills out of the section loop.
 const char *find_line_terminator_near_end(const char *p, const char *end);
 
-// The first CR or LF at or after p (p at most end), or end: whole 32-byte blocks while they
-// last, each through the same table as terminator_mask and nothing built per call.
-inline const char *find_line_terminator_after(const char *p, const char *end) {
+// The start of the next line after a line whose terminator is bit t of a block's terminator
+// mask hits: past the run of CR and LF bytes from t (a CR LF pair, and any empty lines after it
+// in the block, which the section loop would skip byte by byte).
+inline const char *after_terminator_run(const char *block, std::uint32_t hits, unsigned t) {
+  return block + t + _tzcnt_u32(~(hits >> t));
+}
+
+// The first CR or LF at or after p (p at most end), or end, and in next where the line after
+// it starts: whole 32-byte blocks while they last, each through the same table as
+// terminator_mask and nothing built per call.
+inline const char *find_line_terminator_after(const char *p, const char *end, const char *&next) {
   for (; bytes_left(p, end) >= 32; p += 32) {
     const std::uint32_t hits =
         terminator_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
-    if (hits != 0)
-      return p + _tzcnt_u32(hits);
+    if (hits != 0) {
+      const unsigned t = _tzcnt_u32(hits);
+      next = after_terminator_run(p, hits, t);
+      return p + t;
+    }
   }
-  return find_line_terminator_near_end(p, end);
+  const char *terminator = find_line_terminator_near_end(p, end);
+  next = after_terminator(terminator, end);
+  return terminator;
 }
 #endif
 
@@ -96,9 +109,7 @@ inline SectionLine find_section_line(const char *pos, const char *end, const cha
   // The zero fill holds no terminator, so a hit always lies inside the buffer.
   if (hits != 0) {
     const unsigned length = _tzcnt_u32(hits);
-    // The next line starts after the run of CR and LF bytes that ends this one: a CR LF pair,
-    // and any empty lines after it in the block, which the loop would skip byte by byte.
-    next = pos + length + _tzcnt_u32(~(hits >> length));
+    next = after_terminator_run(pos, hits, length);
     // The terminator's bit and every bit above it.
     return {pos, length, end, block, -(hits & -hits)};
   }
@@ -107,9 +118,10 @@ inline SectionLine find_section_line(const char *pos, const char *end, const cha
     const auto length = static_cast<unsigned>(bytes_left(pos, end));
     return {pos, length, end, block, bits_from(length)};
   }
-  const char *terminator =
-      bytes_left(pos, end) == 32 ? end : find_line_terminator_after(pos + 32, end);
-  next = after_terminator(terminator, end);
+  const char *terminator = end;
+  next = end;
+  if (bytes_left(pos, end) > 32)
+    terminator = find_line_terminator_after(pos + 32, end, next);
   return {pos, static_cast<std::size_t>(terminator - pos), end, block, 0};
 #else
   const char *terminator = find_line_terminator(pos, end);

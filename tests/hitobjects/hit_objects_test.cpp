@@ -508,13 +508,13 @@ TEST_P(HitObjectSection, LongLinesAgreeAtEveryCut) {
   EXPECT_EQ(run.object_count(), 110u);
 }
 
-// Lines of every length up to past one 32-byte block, each followed by a run of one to three
+// Lines of every length up to past two 32-byte blocks, each followed by a run of one to three
 // CR and LF bytes in every order (empty lines) and a circle, the buffer cut at every byte from
-// the run on: whether the run ends inside the line's first block, at its edge or at the buffer's
-// end, the next line starts where the generic reader finds it, and a line cut short by the
-// buffer is read to its last byte only.
+// the run on: whether the run ends inside the block of the line's end, at its edge or at the
+// buffer's end, the next line starts where the generic reader finds it, and a line cut short by
+// the buffer is read to its last byte only.
 TEST_P(HitObjectSection, RunsOfEmptyLinesAgreeAtEveryCut) {
-  const std::string long_line = "64,64,1000,1,0,1:2:0:70:" + std::string(20, 'a');
+  const std::string long_line = "64,64,1000,1,0,1:2:0:70:" + std::string(50, 'a');
   std::vector<std::string> runs;
   for (std::size_t n = 1; n <= 3; ++n)
     for (unsigned bits = 0; bits < (1u << n); ++bits) {
@@ -523,7 +523,7 @@ TEST_P(HitObjectSection, RunsOfEmptyLinesAgreeAtEveryCut) {
         run += (bits >> i) & 1 ? '\r' : '\n';
       runs.push_back(run);
     }
-  for (std::size_t length = 1; length <= 36; ++length) {
+  for (std::size_t length = 1; length <= 68; ++length) {
     for (const std::string &run : runs) {
       const std::string text = long_line.substr(0, length) + run + "5,6,7,1,0\r\n";
       for (std::size_t cut = length; cut <= length + run.size() + 2; ++cut)
