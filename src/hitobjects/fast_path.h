@@ -205,8 +205,8 @@ inline bool proves_hit_sample(std::uint32_t non_digits, std::uint32_t colons, un
 // The fields as the fast path hands them on; declines a time above 2^31 - 1. A circle's hit
 // sample is settled here when the masks prove it (colon_mask gives the line's colons, and is
 // only asked for then); the sample runs to the next ',' or the line's end. is_sample8(s) tells
-// whether the 8 bytes from offset s, which end the line inside its first 32 bytes, are
-// 'd:d:d:d:'.
+// whether the 8 bytes from offset s, which lie in the line and in its first 32 bytes, are
+// 'd:d:d:d:' (a case of what proves_hit_sample takes).
 template <class ColonMask, class Sample8>
 inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
                                const LeadingFields &fields, std::uint32_t non_digits,
@@ -225,7 +225,10 @@ inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
       // The most common sample, 'd:d:d:d:' to the line's end.
       out.hit_sample = {line.start + p4 + 1, 8};
       out.complete = true;
-    } else if (proves_hit_sample(non_digits, colon_mask(), p4 + 1)) {
+    } else if ((!VESK_HAS_AVX2 && p4 + 9 < length && p4 + 9 <= 32 && is_sample8(p4 + 1)) ||
+               proves_hit_sample(non_digits, colon_mask(), p4 + 1)) {
+      // The next most common open with 'd:d:d:d:': the plain implementation, whose colon mask
+      // is a byte loop, tests that first (a case of what proves_hit_sample takes).
       const char *sample = line.start + p4 + 1;
       const std::uint32_t later_commas = commas >> (p4 + 1);
       const char *sample_end = later_commas != 0 ? sample + trailing_zeros(later_commas)
@@ -360,7 +363,7 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   if (!classify_line(non_digits, commas | past_line, shape))
     return false;
   auto colons = [&] { return match_mask(window, line.constants.colon_bytes) & ~past_line; };
-  // From the masks: four digits, each before a colon (the 8 bytes lie in the line).
+  // From the masks: four digits, each before a colon.
   auto is_sample8 = [&](unsigned s) {
     return keep_low_bits(non_digits >> s, 8) == 0xAA &&
            keep_low_bits(match_mask(window, line.constants.colon_bytes) >> s, 8) == 0xAA;
