@@ -528,8 +528,8 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
 
 #if VESK_HAS_AVX2
 
-// The usual slider from the masks of one or two windows: a path of plain items that one group
-// takes up to its ',' (no degree, no curve change, so no segments), and a tail that
+// The usual slider, from the masks alone: a path of plain items that groups take up to its ','
+// (a window after another; no degree, no curve change, so no segments), and a tail that
 // read_masked_tail takes, with valid sample fields. Declines (false, with every counter as it
 // was; points may have been written in the array's room past its count) for any other form,
 // refused ones included: the general reader gives every verdict.
