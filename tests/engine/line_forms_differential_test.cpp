@@ -531,6 +531,46 @@ TEST(LineForms, EveryImplementationAgreesOnRunsOfLines) {
   }
 }
 
+// A line of each list section, of every length from under one 32-byte block to past two, then
+// a run of one to three CR and LF bytes in every order (empty lines, which the section loop may
+// skip from the mask of the block that holds the line's end), then a header or a line, the
+// buffer cut at every byte from the run on: every implementation agrees with the generic one.
+TEST(LineForms, RunsOfEmptyLinesAfterLinesOfEveryLength) {
+  const LineCase longest[] = {
+      {"Events", "2,100,200,0000000000000000000000000000000000000000000000000000000000000"},
+      {"Events", "Sprite,Foreground,Centre,\"a-long-name-for-a-sprite-file-0000000000.png\",1,2"},
+      {"Events", "0,0,\"a-long-name-for-a-background-file-0000000000000000000000.png\",0,0"},
+      {"TimingPoints", "100,333.333333333333,4,2,1,60,1,0,0000000000000000000000000000000000"},
+      {"HitObjects", "100,100,1000,2,0,B|1:1|2:2|3:3|4:4|5:5|6:6|7:7|8:8|9:9|10:10,1,100"},
+  };
+  std::vector<std::string> runs;
+  for (std::size_t n = 1; n <= 3; ++n)
+    for (unsigned bits = 0; bits < (1u << n); ++bits) {
+      std::string run;
+      for (std::size_t i = 0; i < n; ++i)
+        run += (bits >> i) & 1 ? '\r' : '\n';
+      runs.push_back(run);
+    }
+  const Capacities caps = capacity_sets(false).front();
+  for (const LineCase &c : longest) {
+    const std::string line(c.line);
+    for (std::size_t length = 1; length <= line.size(); ++length) {
+      for (const std::string &run : runs) {
+        for (const char *next : {"[Zz]\n1,2,3,1,0", "2,5,6\r\n", "7,8,9,1,0"}) {
+          const std::string text = head(14, c.section) + line.substr(0, length) + run + next;
+          const std::size_t from = text.size() - std::strlen(next) - run.size();
+          for (std::size_t cut = from; cut <= from + run.size() + 2; ++cut)
+            EXPECT_EQ(disagreement(GuardedBuffer(text.substr(0, cut)), caps), "")
+                << escaped(text.substr(0, cut));
+          EXPECT_EQ(disagreement(GuardedBuffer(text), caps), "") << escaped(text);
+          if (HasFailure())
+            return;
+        }
+      }
+    }
+  }
+}
+
 // Another section's bytes after the line's end: two texts that differ only there.
 TEST(LineForms, BytesAfterTheLineEndChangeNothing) {
   const std::string followers[][2] = {
