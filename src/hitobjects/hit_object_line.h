@@ -34,7 +34,9 @@ struct HitObjectSection {
   BeatmapRecord &record;
   HitObjectCounts &counts;
   double time_offset; // added to every time; converted once per section
-  bool previous_was_spinner;
+  // A circle or slider stored next starts a new combo whatever its own bit says: it is the
+  // array's first object, or the object stored before it is a spinner.
+  bool combo_forced;
   std::uint64_t fast_path_lines;
   std::uint64_t rejected_lines;
 

@@ -10,10 +10,11 @@ namespace vesk {
 namespace VESK_IMPLEMENTATION {
 namespace {
 
-// A later [HitObjects] section continues the combo rules where the earlier one stopped.
-bool last_stored_was_spinner(const BeatmapRecord &record, const HitObjectCounts &counts) {
+// A later [HitObjects] section continues the combo rules where the earlier one stopped: the
+// first object of the array, or the one after a spinner, starts a combo.
+bool combo_forced_at_start(const BeatmapRecord &record, const HitObjectCounts &counts) {
   if (counts.hit_objects == 0)
-    return false;
+    return true;
   const HitObject &last =
       static_cast<const HitObject *>(record.hit_objects.data)[counts.hit_objects - 1];
   return kind_of(last.type) == HitObjectKind::spinner;
@@ -31,7 +32,7 @@ void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind
   switch (kind) {
   case HitObjectKind::circle:
   case HitObjectKind::slider:
-    object.new_combo = combo_bit || section.counts.hit_objects == 0 || section.previous_was_spinner;
+    object.new_combo = combo_bit || section.combo_forced;
     object.combo_skip = combo_bit ? static_cast<std::uint8_t>((object.type >> 4) & 7) : 0;
     object.end_time = kind == HitObjectKind::circle ? object.start_time : 0.0;
     break;
@@ -50,7 +51,7 @@ void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind
   if (object.hit_sample.length == 0)
     object.hit_sample.data = nullptr;
   append_to_array(section.record.hit_objects, section.counts.hit_objects, object);
-  section.previous_was_spinner = kind == HitObjectKind::spinner;
+  section.combo_forced = kind == HitObjectKind::spinner;
 }
 
 // A circle that the fast path completed, written once into the next slot by the rules of
@@ -58,8 +59,7 @@ void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind
 // checked that hit_objects has room.
 void store_fast_circle(HitObjectSection &section, const FastFields &fields) {
   const bool combo_bit = (fields.type & VESK_HIT_NEW_COMBO) != 0;
-  const bool new_combo =
-      combo_bit || section.counts.hit_objects == 0 || section.previous_was_spinner;
+  const bool new_combo = combo_bit || section.combo_forced;
   HitObject *object;
   if (!claim_array_element(section.record.hit_objects, section.counts.hit_objects, object))
     return;
@@ -72,7 +72,7 @@ void store_fast_circle(HitObjectSection &section, const FastFields &fields) {
   object->combo_skip = combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0;
   // Never empty with a pointer (see FastFields).
   object->hit_sample = fields.hit_sample;
-  section.previous_was_spinner = false;
+  section.combo_forced = false;
 }
 
 // Writes the record of a slider line that the fast path took into the next slot, complete but
@@ -88,7 +88,7 @@ HitObject &open_slider_record(HitObjectSection &section, const FastFields &field
   object.start_time = section.time_offset + static_cast<double>(fields.time);
   object.end_time = 0.0;
   object.slider_index = -1;
-  object.new_combo = combo_bit || section.counts.hit_objects == 0 || section.previous_was_spinner;
+  object.new_combo = combo_bit || section.combo_forced;
   object.combo_skip = combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0;
   object.hit_sample = {nullptr, 0};
   return object;
@@ -99,7 +99,7 @@ void close_slider_record(HitObjectSection &section, HitObject &object) {
   if (object.hit_sample.length == 0)
     object.hit_sample.data = nullptr;
   ++section.counts.hit_objects;
-  section.previous_was_spinner = false;
+  section.combo_forced = false;
 }
 
 HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &constants) {
@@ -157,7 +157,7 @@ const char *read_hit_objects_section(SectionInput input, const HitObjectsContext
   HitObjectSection section{context.record,
                            context.counts,
                            static_cast<double>(context.time_offset),
-                           last_stored_was_spinner(context.record, context.counts),
+                           combo_forced_at_start(context.record, context.counts),
                            0,
                            0};
   const char *next_header =

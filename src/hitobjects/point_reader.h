@@ -175,14 +175,12 @@ PointRun start_point_run(LineMasks &m, const char *bar, const char *line_end, co
 // number, ...): the plain reader takes that one. Only bytes before line_end are looked at; no
 // load reaches end (the end of the host's buffer). m may move to a later window.
 //
-// Inline, for the slider reader's usual path: one group of plain items from the window's masks
-// up to the path's ','. The rest is out of line and gets a copy of the masks, so that the
-// caller's stay in registers.
+// The usual run, one group of plain items up to the path's ',', inline; the rest out of line.
+// (The slider reader's usual path takes its groups with read_plain_items directly.)
 [[gnu::always_inline]] inline PointRun read_point_run(LineMasks &m, const char *bar,
                                                       const char *line_end, const char *end,
                                                       bool truncate, PathPoint *out,
                                                       std::uint64_t room) {
-  LineMasks moved;
 #if VESK_HAS_AVX2
   const auto offset = static_cast<std::size_t>(bar - m.base);
   if (offset < line_window && room != 0) {
@@ -192,17 +190,10 @@ PointRun start_point_run(LineMasks &m, const char *bar, const char *line_end, co
     const PointRun run{m.base + at, taken};
     if (taken != 0 && (has_bit(m.commas, at) || taken == room))
       return run;
-    moved = m;
-    const PointRun rest =
-        finish_point_run(moved, run, at, line_end, end, truncate, out, room, true);
-    m = moved;
-    return rest;
+    return finish_point_run(m, run, at, line_end, end, truncate, out, room, true);
   }
 #endif
-  moved = m;
-  const PointRun rest = start_point_run(moved, bar, line_end, end, truncate, out, room);
-  m = moved;
-  return rest;
+  return start_point_run(m, bar, line_end, end, truncate, out, room);
 }
 
 } // namespace VESK_IMPLEMENTATION

@@ -445,21 +445,10 @@ bool read_plain_tail(SliderWork &work, const char *comma, SliderTail &tail) {
 }
 
 bool read_tail(SliderWork &work, const char *comma, SliderTail &tail) {
-  if constexpr (takes_fast_paths) {
-    if (read_masked_tail(work, comma, tail))
-      return true;
-    // Copies in and out: were their addresses taken here, the work and the tail would live in
-    // memory on the usual path too.
-    SliderWork declined_work = work;
-    SliderTail declined;
-    if (!read_declined_tail(declined_work, comma, declined))
-      return false;
-    work.masks = declined_work.masks;
-    tail = declined;
-    return true;
-  } else {
+  if constexpr (takes_fast_paths)
+    return read_masked_tail(work, comma, tail) || read_declined_tail(work, comma, tail);
+  else
     return read_plain_tail(work, comma, tail);
-  }
 }
 
 // Are the sample fields that the masks did not prove acceptable to the validators?

@@ -109,16 +109,29 @@ inline std::uint32_t short_field_value(const char *field, unsigned digits) {
   return combine_four_digits(load_known_word4(field), digits);
 }
 
-inline __m256i words_to_vector(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2,
-                               std::uint64_t w3) {
-  return _mm256_set_epi64x(static_cast<long long>(w3), static_cast<long long>(w2),
-                           static_cast<long long>(w1), static_cast<long long>(w0));
+// Row F gathers F fraction digits (1 to 13) from a 16-byte lane that holds them from its first
+// byte: the first 8 right-aligned into bytes 0 to 7, the rest into bytes 8 to 15.
+using FractionGather = std::array<std::uint64_t, 2>;
+
+constexpr std::array<FractionGather, 14> make_fraction_gather_table() {
+  std::array<FractionGather, 14> table{};
+  for (unsigned digits = 0; digits < 14; ++digits) {
+    const unsigned head = digits < 8 ? digits : 8;
+    table[digits] = {right_align_low[head], right_align_high[digits - head]};
+  }
+  return table;
 }
+
+alignas(16) inline constexpr auto fraction_gather = make_fraction_gather_table();
+static_assert(fraction_gather[3][0] == right_align_low[3] &&
+              fraction_gather[3][1] == 0x8080808080808080 &&
+              fraction_gather[13][1] == right_align_high[5]);
 
 // The time (T digits) and the beat length's mantissa: its I integer digits (1 to 8) and F
 // fraction digits (0 to 13) read as one integer. All four runs of at most 8 digits (time,
 // integer, first 8 and last F - 8 fraction digits) are converted together: each right-aligned
-// into its own 8-byte group, then joined pairwise into 2-, 4- and 8-digit values.
+// into its own 8-byte group, then joined pairwise into 2-, 4- and 8-digit values; without
+// fraction digits, the first two alone.
 struct TimeAndMantissa {
   std::uint64_t time;
   std::uint64_t mantissa;
@@ -127,15 +140,26 @@ struct TimeAndMantissa {
 inline TimeAndMantissa read_time_and_mantissa(const char *time, unsigned time_digits,
                                               const char *integer, unsigned integer_digits,
                                               unsigned fraction_digits) {
-  const unsigned head = fraction_digits < 8 ? fraction_digits : 8;
-  const unsigned tail = fraction_digits - head;
-  const char *fraction = integer + integer_digits + 1;
   // A pshufb index selects within its own 16-byte lane: time and integer share the low lane.
-  const __m256i text = words_to_vector(load_known_word8(time), load_known_word8(integer),
-                                       load_known_word8(fraction), load_known_word8(fraction + 8));
-  const __m256i gather =
-      words_to_vector(right_align_low[time_digits], right_align_high[integer_digits],
-                      right_align_low[head], right_align_high[tail]);
+  const __m128i low_text = _mm_set_epi64x(static_cast<long long>(load_known_word8(integer)),
+                                          static_cast<long long>(load_known_word8(time)));
+  const __m128i low_gather =
+      _mm_set_epi64x(static_cast<long long>(right_align_high[integer_digits]),
+                     static_cast<long long>(right_align_low[time_digits]));
+  if (fraction_digits == 0) { // the low lane alone
+    const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
+        join_quad_pairs(join_digit_quads(_mm_shuffle_epi8(digit_values(low_text), low_gather)))));
+    return {both & 0xFFFFFFFF, both >> 32};
+  }
+  // The fraction's first 16 bytes fill the high lane.
+  const char *fraction = integer + integer_digits + 1;
+  const __m256i text =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(low_text),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i *>(fraction)), 1);
+  const __m256i gather = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(low_gather),
+      _mm_load_si128(reinterpret_cast<const __m128i *>(fraction_gather[fraction_digits].data())),
+      1);
   const __m256i digits = _mm256_shuffle_epi8(_mm256_sub_epi8(text, _mm256_set1_epi8('0')), gather);
   // Lane by lane: time, integer (low lane); head, tail (high lane), in 32-bit elements 0 and 1.
   const __m256i eights = join_quad_pairs(join_digit_quads(digits));
@@ -144,25 +168,26 @@ inline TimeAndMantissa read_time_and_mantissa(const char *time, unsigned time_di
   const std::uint64_t integer_value = low >> 32;
   const std::uint64_t head_value = high & 0xFFFFFFFF;
   const std::uint64_t tail_value = high >> 32;
+  const unsigned head = fraction_digits < 8 ? fraction_digits : 8;
+  const unsigned tail = fraction_digits - head;
   return {low & 0xFFFFFFFF,
           (integer_value * integer_powers_of_ten[head] + head_value) * integer_powers_of_ten[tail] +
               tail_value};
 }
 
-// Fields 3 to 8 (or 6): meter, sample set, sample index and volume as four 32-bit lanes,
-// uninherited (from its first byte) and effects; the last two keep their defaults in a
-// six-field line.
-struct TailFields {
-  __m128i middle;
-  bool uninherited;
-  std::int32_t effects;
-};
+// Meter, sample set, sample index and volume into point: four adjacent 32-bit fields. False
+// when the sample set is out of range (0 to 3), which the general reader rejects.
+inline bool store_middle_fields(__m128i middle, TimingPoint &point) {
+  static_assert(offsetof(TimingPoint, volume) == offsetof(TimingPoint, meter) + 12);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(&point.meter), middle);
+  return static_cast<std::uint32_t>(_mm_extract_epi32(middle, 1)) < 4;
+}
 
 // read_tail_fields below for the forms its gather does not take, out of line.
-[[gnu::noinline]] inline TailFields read_other_tail_fields(const char *meter, std::uint64_t ends,
-                                                           unsigned meter_end, unsigned set_end,
-                                                           unsigned index_end,
-                                                           unsigned volume_end) {
+[[gnu::noinline]] inline bool read_other_tail_fields(const char *meter, std::uint64_t ends,
+                                                     unsigned meter_end, unsigned set_end,
+                                                     unsigned index_end, unsigned volume_end,
+                                                     TimingPoint &point) {
   const char *before = meter - 1; // the comma before the meter
   const __m128i middle = _mm_setr_epi32(
       static_cast<int>(short_field_value(meter, meter_end - 1)),
@@ -170,22 +195,27 @@ struct TailFields {
       static_cast<int>(short_field_value(before + set_end + 1, index_end - set_end - 1)),
       static_cast<int>(short_field_value(before + index_end + 1, volume_end - index_end - 1)));
   const std::uint64_t after_volume = ends >> volume_end;
-  if (after_volume == 1)
-    return {middle, true, 0};
-  const unsigned uninherited_end =
-      volume_end + 1 + static_cast<unsigned>(__builtin_ctzll(after_volume >> 1));
-  const unsigned line_end = 63 - static_cast<unsigned>(__builtin_clzll(ends));
-  return {middle, before[volume_end + 1] == '1',
-          static_cast<std::int32_t>(
-              short_field_value(before + uninherited_end + 1, line_end - uninherited_end - 1))};
+  point.uninherited = true;
+  point.effects = 0;
+  if (after_volume != 1) { // eight fields
+    const unsigned uninherited_end =
+        volume_end + 1 + static_cast<unsigned>(__builtin_ctzll(after_volume >> 1));
+    const unsigned line_end = 63 - static_cast<unsigned>(__builtin_clzll(ends));
+    point.uninherited = before[volume_end + 1] == '1';
+    point.effects = static_cast<std::int32_t>(
+        short_field_value(before + uninherited_end + 1, line_end - uninherited_end - 1));
+  }
+  return store_middle_fields(middle, point);
 }
 
-// The fields from the meter's first byte, given their ends (the commas and the line end) as
-// offsets from the comma before the meter: ends holds a bit at each (bit 0 is that comma), and
-// meter_end to volume_end are its next four. The common short forms in one gather.
-[[gnu::always_inline]] inline TailFields read_tail_fields(const char *meter, std::uint64_t ends,
-                                                          unsigned meter_end, unsigned set_end,
-                                                          unsigned index_end, unsigned volume_end) {
+// Fields 3 to 8 (or 6; uninherited and effects then keep their defaults) into point, from the
+// meter's first byte, given their ends (the commas and the line end) as offsets from the comma
+// before the meter: ends holds a bit at each (bit 0 is that comma), and meter_end to volume_end
+// are its next four. The common short forms in one gather. False as store_middle_fields.
+[[gnu::always_inline]] inline bool read_tail_fields(const char *meter, std::uint64_t ends,
+                                                    unsigned meter_end, unsigned set_end,
+                                                    unsigned index_end, unsigned volume_end,
+                                                    TimingPoint &point) {
   const unsigned index_digits = index_end - set_end - 1;
   const unsigned volume_digits = volume_end - index_end - 1;
   // 1 when the volume ends the line; 0b10101 when one-digit uninherited and effects follow.
@@ -193,7 +223,7 @@ struct TailFields {
   const bool eight = after_volume != 1;
   if (meter_end != 2 || set_end != 4 || index_digits > 2 || volume_digits > 3 ||
       (eight && after_volume != 0b10101))
-    return read_other_tail_fields(meter, ends, meter_end, set_end, index_end, volume_end);
+    return read_other_tail_fields(meter, ends, meter_end, set_end, index_end, volume_end, point);
   const FieldGather &row = field_gather[6 * eight + 3 * index_digits + volume_digits - 4];
   const __m256i gather = _mm256_load_si256(reinterpret_cast<const __m256i *>(row.data()));
   const __m256i text =
@@ -203,8 +233,9 @@ struct TailFields {
   const auto last_two =
       static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm256_extracti128_si256(fields, 1)));
   // A one-digit field reads as uninherited exactly when it is 1.
-  return {_mm256_castsi256_si128(fields), !eight || (last_two & 0xFFFFFFFF) == 1,
-          static_cast<std::int32_t>(last_two >> 32)};
+  point.uninherited = !eight || (last_two & 0xFFFFFFFF) == 1;
+  point.effects = static_cast<std::int32_t>(last_two >> 32);
+  return store_middle_fields(_mm256_castsi256_si128(fields), point);
 }
 
 // A zero-padded copy of the line, for a caller whose line lies too close to the buffer's end for
@@ -282,17 +313,7 @@ read_fast_timing_point(const char *line, std::size_t length, std::uint64_t comma
   const auto index_end = static_cast<unsigned>(__builtin_ctzll(rest));
   rest &= rest - 1;
   const auto volume_end = static_cast<unsigned>(__builtin_ctzll(rest));
-  const TailFields tail =
-      read_tail_fields(text + c1 + 1, ends, meter_end, set_end, index_end, volume_end);
-  if (static_cast<std::uint32_t>(_mm_extract_epi32(tail.middle, 1)) >= 4) // sample set 0 to 3
-    return false;
-
-  // meter, sample_set, sample_index and volume are four adjacent 32-bit fields.
-  static_assert(offsetof(TimingPoint, volume) == offsetof(TimingPoint, meter) + 12);
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(&point.meter), tail.middle);
-  point.uninherited = tail.uninherited;
-  point.effects = tail.effects;
-  return true;
+  return read_tail_fields(text + c1 + 1, ends, meter_end, set_end, index_end, volume_end, point);
 }
 
 #endif

@@ -377,6 +377,7 @@ TEST_P(HitObjectSection, SecondSectionContinuesTheFirst) {
       {"0,0,0,8,0,10\n0,0,20,8,0", true}, // the rejected line leaves the spinner last
       {"0,0,0,9,0", false},               // circle bit first: a circle, not a spinner
       {"0,0,0,10,0,B,1", false},
+      {"0,0,0,8,0", true}, // nothing stored: the next object is the array's first
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.first);

@@ -150,6 +150,7 @@ TEST_P(EventsTest, IgnoredAndSkippedLines) {
       {"1\r\n2\n0", 3},
       {"Break", 1},
       {"B,1,2", 1},
+      {"0\n,0,x.png", 2}, // a comma after the line's end does not end its type
       {"0 ,0,bg.jpg", 1},
       {" A,0,0,1000,0,1", 1},
       {"_B,0,0,1000,0,0", 1},
