@@ -528,8 +528,8 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
 
 #if VESK_HAS_AVX2
 
-// The usual slider from the masks of one or two windows: a path of plain items that one group
-// takes up to its ',' (no degree, no curve change, so no segments), and a tail that
+// The usual slider, from the masks alone: a path of plain items that groups take up to its ','
+// (a window after another; no degree, no curve change, so no segments), and a tail that
 // read_masked_tail takes, with valid sample fields. Declines (false, with every counter as it
 // was; points may have been written in the array's room past its count) for any other form,
 // refused ones included: the general reader gives every verdict.
@@ -568,18 +568,20 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
   return true;
 }
 
-// Every other slider, from the start (its first window classified again: declined lines are
-// few): out of line, so that the registers and stack of its general readers are not the usual
-// path's.
-[[gnu::noinline, gnu::flatten]] bool
-read_other_slider(BeatmapRecord &record, HitObjectCounts &counts, HitObject &draft, const char *p,
-                  const char *line_end, const char *end, const HitObjectScanConstants &constants) {
-  SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end, constants,
-                  first_masks(p + 1, line_end, end, constants));
+// Every other slider, from the start: out of line, so that the registers and stack of its
+// general readers are not the usual path's. masks is the window the usual reader left; its
+// first, from the path's start, is made again if that one moved on.
+[[gnu::noinline, gnu::flatten]] bool read_other_slider(HitObjectSection &section, HitObject &draft,
+                                                       const char *p, const char *line_end,
+                                                       const char *end, const LineMasks &masks) {
+  const HitObjectScanConstants constants = make_hit_object_scan_constants();
+  SliderWork work(section.record, section.counts, static_cast<std::uint8_t>(*p), line_end, end,
+                  constants,
+                  masks.base == p + 1 ? masks : first_masks(p + 1, line_end, end, constants));
   if (read_slider_body(work, draft, p + 1))
     return true;
-  counts.slider_points = work.first_point;
-  counts.slider_segments = work.first_segment;
+  section.counts.slider_points = work.first_point;
+  section.counts.slider_segments = work.first_segment;
   return false;
 }
 
@@ -600,8 +602,10 @@ read_other_slider(BeatmapRecord &record, HitObjectCounts &counts, HitObject &dra
 #if VESK_HAS_AVX2
   SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end, constants,
                   first_masks(p + 1, line_end, end, constants));
-  return read_usual_slider(work, draft, p + 1) ||
-         read_other_slider(record, counts, draft, p, line_end, end, constants);
+  if (read_usual_slider(work, draft, p + 1))
+    return true;
+  const LineMasks masks = work.masks; // a copy: the work's own address is never taken
+  return read_other_slider(section, draft, p, line_end, end, masks);
 #else
   SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end, constants,
                   first_masks(p + 1, line_end, end, constants));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -664,6 +666,92 @@ TEST_P(HitObjectSection, AgreesWithTheGenericImplementationOnMutatedLines) {
     }
   }
   EXPECT_GT(accepted, 300);
+}
+
+// A slider whose five leading fields the fast path takes has its record begun in its slot by
+// code that every implementation shares, so agreement between implementations cannot show a
+// fault there: each such line is also read through its twin, whose x ('000' before it) the fast
+// path declines, after every kind of object (a rejected slider's leftovers in the slot included),
+// with the slot the last free one, and the general reader's records must be the same: time
+// offset, combo, end time, slider index, hit sample, the slider's record and its points.
+std::vector<std::string> stored_fields(const vesk::test::HitObjectHost &host) {
+  std::vector<std::string> out;
+  for (std::uint64_t i = 0; i < host.counts.hit_objects; ++i) {
+    const HitObject &o = host.objects[i];
+    out.push_back(std::to_string(o.x) + ' ' + std::to_string(o.y) + ' ' + std::to_string(o.type) +
+                  ' ' + std::to_string(o.hit_sound) + ' ' + std::to_string(o.start_time) + ' ' +
+                  std::to_string(o.end_time) + ' ' + std::to_string(o.slider_index) + ' ' +
+                  std::to_string(o.new_combo) + ' ' + std::to_string(o.combo_skip) + " '" +
+                  span_text(o.hit_sample) + "' " + std::to_string(o.hit_sample.data == nullptr));
+  }
+  for (std::uint64_t i = 0; i < host.counts.sliders; ++i) {
+    const SliderRecord &s = host.sliders[i];
+    out.push_back(std::to_string(s.first_point) + ' ' + std::to_string(s.point_count) + ' ' +
+                  std::to_string(s.first_segment) + ' ' + std::to_string(s.segment_count) + ' ' +
+                  std::to_string(s.repeats) + ' ' + std::to_string(s.curve_type) + ' ' +
+                  std::to_string(s.pixel_length) + " '" + span_text(s.edge_sounds) + "' '" +
+                  span_text(s.edge_sets) + "'");
+  }
+  for (std::uint64_t i = 0; i < host.counts.slider_points; ++i)
+    out.push_back(std::to_string(host.points[i].x) + ':' + std::to_string(host.points[i].y));
+  out.push_back(std::to_string(host.counts.slider_segments) + " segments, " +
+                std::to_string(host.record.invalid_value_count) + " rejected, " +
+                std::to_string(host.record.fast_path_hit_object_count +
+                               host.record.slow_path_hit_object_count) +
+                " read");
+  return out;
+}
+
+TEST_P(HitObjectStore, FastPathSlidersAsTheirGeneralPathTwinsRead) {
+  const char *before[] = {
+      "",
+      "0,0,0,8,0,10\n",
+      "0,0,0,1,0\n",
+      "0,0,0,12,0,10\n",
+      "0,0,0,1,0\n0,0,5,2,0,X|1:1,1,100\n",
+      "0,0,0,1,0\n9,9,5,118,3,B|1:1|2:2|3:3,1,100,0|0,0:0|0:0,x\n",
+      "0,0,0,2,0,L|7:7,1,10\n",
+  };
+  const char *sliders[] = {
+      "100,100,1000,2,0,L|200:200,1,100",
+      "100,100,1000,6,2,B|200:200|300:100,2,140.5,2|0|2,0:0|1:2|3:0,1:2:0:0:",
+      "1,2,3,118,0,P|1:2|3:4,1,100,0|0,0:0|0:0,0:0:0:0:file.wav",
+      "1,2,3,22,0,L|1.5:2.5,1,100",
+      "1,2,3,2,0,B|1:2|L|3:4|5:6,1,100",
+      "999,999,2147483647,2,0,L|1:2,1,100",
+      "1,2,3,10,0,L|1:1,1,100",
+      "1,2,3,130,0,L|1:1,1,-5",
+      "1,2,3,2,0,L|1:1,1,100,x",
+      "1,2,3,2,0,L|1:1,1,100,0|0,0:0|0:0,1:2",
+      "1,2,3,2,0,Z|1:1,1,100",
+      "1,2,3,2,0,L|1:1",
+      "1,2,3,2,0",
+  };
+  for (std::int32_t version : {3, 14, 128}) {
+    for (const char *head : before) {
+      const std::size_t head_lines =
+          static_cast<std::size_t>(std::count(head, head + std::strlen(head), '\n'));
+      for (const char *slider : sliders) {
+        for (const char *after : {"", "\n7,8,9,1,0", "\n7,8,9,12,0,20"}) {
+          // Room for everything, the slider's slot the last free one, or no slider record left.
+          for (const Capacities &room :
+               {hit_object_capacities(), hit_object_capacities(head_lines + 1),
+                hit_object_capacities(64, 1, 64, 64)}) {
+            const std::string fast = std::string(head) + slider + after;
+            const std::string twin = std::string(head) + "000" + slider + after;
+            SCOPED_TRACE(fast + " / version " + std::to_string(version));
+            SectionRun a(impl(), fast, version, room), b(impl(), twin, version, room);
+            EXPECT_EQ(stored_fields(a.primary), stored_fields(b.primary));
+            // The fast line is counted on the fast path, its twin on the general one.
+            EXPECT_EQ(a.primary.record.fast_path_hit_object_count,
+                      b.primary.record.fast_path_hit_object_count + 1);
+            if (HasFailure())
+              return;
+          }
+        }
+      }
+    }
+  }
 }
 
 VESK_TEST_EVERY_IMPLEMENTATION(HitObjectLine);
