@@ -130,6 +130,18 @@ inline SectionLine find_section_line(const char *pos, const char *end, const cha
 #endif
 }
 
+// The first byte at or after pos (a CR or LF before end) that is neither, or end: the vector
+// implementation skips a run of empty lines 32 bytes at a time, the plain one a CR LF pair.
+inline const char *after_empty_lines(const char *pos, const char *end) {
+#if VESK_HAS_AVX2
+  // The zero fill holds no terminator: the run stops at end.
+  return pos + _tzcnt_u32(~terminator_mask(load_block32(pos, end)));
+#else
+  ++pos;
+  return pos + (pos < end && *pos == '\n');
+#endif
+}
+
 // One range test for every content line's first byte; the bit test only for the few below it.
 inline bool is_line_terminator(char c) {
   const unsigned byte = static_cast<unsigned char>(c);
@@ -150,10 +162,8 @@ template <class Handler>
 const char *scan_section_lines(const char *begin, const char *end, Handler &&handler) {
   for (const char *pos = begin, *next; pos < end; pos = next) {
     const char first = *pos;
-    next = pos + 1;
     if (is_line_terminator(first)) {
-      // An empty line: a CR LF pair in one step.
-      next += next < end && *next == '\n';
+      next = after_empty_lines(pos, end);
       continue;
     }
     const SectionLine line = find_section_line(pos, end, next);

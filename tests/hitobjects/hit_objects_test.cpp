@@ -536,6 +536,15 @@ TEST_P(HitObjectSection, RunsOfEmptyLinesAgreeAtEveryCut) {
       EXPECT_EQ(whole.object(whole.object_count() - 1).x, 5.0f) << text;
     }
   }
+  // Runs that open the section, of up to 70 bytes, and end before a circle or the buffer.
+  std::string opening;
+  for (std::size_t i = 0; i < 70; ++i)
+    opening += "\r\n\n\r\r"[i % 5];
+  for (std::size_t length = 1; length <= opening.size(); ++length) {
+    SectionRun cut(impl(), opening.substr(0, length));
+    SectionRun run(impl(), opening.substr(0, length) + "5,6,7,1,0");
+    ASSERT_EQ(run.object_count(), 1u) << length;
+  }
 }
 
 // Spinner and hold-note end times of 1 to 9 digits, bare or signed, ended by every kind of
