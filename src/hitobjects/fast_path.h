@@ -50,6 +50,27 @@ inline void write_record_head(HitObject &object, const RecordHead &head) {
 #endif
 }
 
+// The two padding bytes after combo_skip, as zero. Every path that stores a record writes them:
+// records then agree byte for byte, padding included, whichever engine or reader stored them (a
+// store of the fields alone leaves the padding as the host had it, or as a draft on the stack
+// had it).
+static_assert(offsetof(HitObject, slider_index) == 32 && offsetof(HitObject, new_combo) == 36 &&
+              offsetof(HitObject, combo_skip) == 37 && offsetof(HitObject, hit_sample) == 40);
+inline void clear_record_padding(HitObject &object) {
+  constexpr std::size_t padding = offsetof(HitObject, combo_skip) + 1;
+  std::memset(reinterpret_cast<unsigned char *>(&object) + padding, 0,
+              offsetof(HitObject, hit_sample) - padding);
+}
+
+// slider_index, new_combo and combo_skip, and the padding after them.
+inline void write_record_combo(HitObject &object, std::int32_t slider_index, bool new_combo,
+                               std::uint8_t combo_skip) {
+  object.slider_index = slider_index;
+  object.new_combo = new_combo;
+  object.combo_skip = combo_skip;
+  clear_record_padding(object);
+}
+
 // The five leading fields of a line that the fast path took.
 struct FastFields {
   RecordHead head;

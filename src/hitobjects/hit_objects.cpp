@@ -50,7 +50,11 @@ void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind
   }
   if (object.hit_sample.length == 0)
     object.hit_sample.data = nullptr;
-  append_to_array(section.record.hit_objects, section.counts.hit_objects, object);
+  HitObject *slot;
+  if (!claim_array_element(section.record.hit_objects, section.counts.hit_objects, slot))
+    return;
+  *slot = object;
+  clear_record_padding(*slot); // after the copy, which may carry the draft's padding
   section.combo_forced = kind == HitObjectKind::spinner;
 }
 
@@ -67,9 +71,8 @@ void store_fast_circle(HitObjectSection &section, const FastFields &fields) {
   write_record_head(*object, fields.head);
   object->start_time = start_time;
   object->end_time = start_time;
-  object->slider_index = -1;
-  object->new_combo = new_combo;
-  object->combo_skip = combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0;
+  write_record_combo(*object, -1, new_combo,
+                     combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0);
   // Never empty with a pointer (see FastFields).
   object->hit_sample = fields.hit_sample;
   section.combo_forced = false;
@@ -83,13 +86,12 @@ HitObject &open_slider_record(HitObjectSection &section, const FastFields &field
   const bool combo_bit = (fields.type & VESK_HIT_NEW_COMBO) != 0;
   HitObject &object =
       static_cast<HitObject *>(section.record.hit_objects.data)[section.counts.hit_objects];
-  // Field by field, as the plain store writes them (padding left as the host had it).
+  // Field by field, as the plain store writes them.
   write_record_head(object, fields.head);
   object.start_time = section.time_offset + static_cast<double>(fields.time);
   object.end_time = 0.0;
-  object.slider_index = -1;
-  object.new_combo = combo_bit || section.combo_forced;
-  object.combo_skip = combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0;
+  write_record_combo(object, -1, combo_bit || section.combo_forced,
+                     combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0);
   object.hit_sample = {nullptr, 0};
   return object;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <random>
 #include <string>
@@ -293,6 +294,36 @@ TEST_P(HitObjectStore, FieldsOfAFirstCircle) {
   ASSERT_EQ(negative.object_count(), 1u);
   EXPECT_EQ(negative.object(0).type, 0x80000001u);
   EXPECT_EQ(negative.object(0).hit_sound, 0xFFFFFFFBu);
+}
+
+// A record stored field by field could leave the two padding bytes after combo_skip as the host
+// had them on one path and zero them on another: the host's array starts filled with 0xA5 here.
+TEST_P(HitObjectStore, PaddingIsZeroOnEveryPath) {
+  const vesk::test::GuardedBuffer lines(
+      "256,192,1000,1,0,0:0:0:0:\n"  // circle, fast path
+      "0256,192,1000,1,0,0:0:0:0:\n" // the same, general reader
+      "256,192,1000,5,0\n"           // circle without a sample
+      "1,2,3,2,0,L|1:1,1,100\n"      // slider, fast path
+      "1,2,3,2,0,Z|1:1,1,100\n"      // rejected slider: its slot is reused
+      "01,2,3,2,0,L|1:1,1,100\n"     // slider, general reader
+      "1,2,3,6,0,L|1.5:1,1,100\n"    // fractional slider
+      "256,192,1000,12,0,2000\n"     // spinner
+      "1,2,3,128,0,500:0:0:0:0:\n"   // hold note
+      "1.5,2,3,1,0\n");              // circle with a fractional coordinate
+  for (std::int32_t version : {3, 14, 128}) {
+    SCOPED_TRACE(version);
+    vesk::test::HitObjectHost host(version);
+    std::memset(static_cast<void *>(host.objects.data()), 0xA5,
+                host.objects.size() * sizeof(HitObject));
+    vesk::test::parse_section(impl(), host, lines);
+    ASSERT_EQ(host.counts.hit_objects, 9u);
+    for (std::size_t i = 0; i < host.counts.hit_objects; ++i) {
+      const auto *bytes = reinterpret_cast<const unsigned char *>(&host.objects[i]);
+      for (std::size_t at = offsetof(HitObject, combo_skip) + 1;
+           at < offsetof(HitObject, hit_sample); ++at)
+        EXPECT_EQ(bytes[at], 0) << "object " << i << ", byte " << at;
+    }
+  }
 }
 
 TEST_P(HitObjectSection, LineClassesAndTheNextHeader) {
