@@ -207,7 +207,7 @@ const char *read_leading_fields(const HitObjectLine &line, HitObject &object) {
 } // namespace
 
 bool parse_hit_object_line(const HitObjectLine &line, HitObjectSection &section,
-                           HitObject &object) {
+                           bool hit_objects_full, HitObject &object) {
   object = HitObject{};
   object.slider_index = -1;
   const char *p = read_leading_fields(line, object);
@@ -219,7 +219,7 @@ bool parse_hit_object_line(const HitObjectLine &line, HitObjectSection &section,
   }
   add_to_counter(section.record.slow_path_hit_object_count, 1);
   // A full hit_objects array rejects the line once it is counted, before a slider takes room.
-  if (section.hit_objects_full())
+  if (hit_objects_full)
     return false;
   return read_type_extras(line, p, section, object);
 }

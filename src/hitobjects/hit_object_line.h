@@ -28,19 +28,12 @@ struct HitObjectLine {
   std::size_t length() const { return static_cast<std::size_t>(end - start); }
 };
 
-// What the lines of one [HitObjects] section share: the host's arrays and their counts, the
-// time offset, the combo rule's memory of the last object and the section's counter tallies.
+// What the general and slider readers of one [HitObjects] section share: the host's arrays and
+// their counts. counts.hit_objects is stale while the section is read (its loop keeps the next
+// slot in a local and writes the count back when the section ends): these readers never use it.
 struct HitObjectSection {
   BeatmapRecord &record;
   HitObjectCounts &counts;
-  double time_offset; // added to every time; converted once per section
-  // A circle or slider stored next starts a new combo whatever its own bit says: it is the
-  // array's first object, or the object stored before it is a spinner.
-  bool combo_forced;
-  std::uint64_t fast_path_lines;
-  std::uint64_t rejected_lines;
-
-  bool hit_objects_full() const { return counts.hit_objects >= record.hit_objects.count; }
 };
 
 enum class HitObjectKind { circle, slider, spinner, hold, none };
@@ -60,8 +53,9 @@ inline HitObjectKind kind_of(std::uint32_t type) {
 
 // Reads the five leading fields of the line (leading white space included) into object, counts
 // the line as read by the general path and reads the rest with read_type_extras. False when the
-// line is rejected, or when hit_objects is full. Times are without the time offset.
-bool parse_hit_object_line(const HitObjectLine &line, HitObjectSection &section, HitObject &object);
+// line is rejected, or when hit_objects_full. Times are without the time offset.
+bool parse_hit_object_line(const HitObjectLine &line, HitObjectSection &section,
+                           bool hit_objects_full, HitObject &object);
 
 // The readers of what follows the hit-sound field of a circle, a spinner and a hold note; pos is
 // the byte after that field (the line's end or a ',').

@@ -3,7 +3,6 @@
 #include "hitobjects/fast_path.h"
 #include "hitobjects/hit_object_line.h"
 #include "record/counters.h"
-#include "record/host_arrays.h"
 #include "text/line_scanner.h"
 
 namespace vesk {
@@ -20,11 +19,29 @@ bool combo_forced_at_start(const BeatmapRecord &record, const HitObjectCounts &c
   return kind_of(last.type) == HitObjectKind::spinner;
 }
 
+// The section's running state. The loop keeps it in locals, whose address never reaches an
+// out-of-line reader, so that it stays in registers across the lines: the next slot of
+// hit_objects and the end of its room (the count is written back from next once, when the
+// section ends), the time offset, the combo rule's memory of the last object and the counter
+// tallies.
+struct HitObjectRun {
+  HitObject *next;
+  HitObject *limit;   // the array's capacity
+  double time_offset; // added to every time; converted once per section
+  // A circle or slider stored next starts a new combo whatever its own bit says: it is the
+  // array's first object, or the object stored before it is a spinner.
+  bool combo_forced;
+  std::uint64_t fast_path_lines;
+  std::uint64_t rejected_lines;
+
+  bool hit_objects_full() const { return next >= limit; }
+};
+
 // Completes the object (time offset, combo, a spinner's position, end time) and appends it.
 // The caller has checked that hit_objects has room.
 // kind is kind_of(object.type), passed where the caller knows it already.
-void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind kind) {
-  const double offset = section.time_offset;
+void store_hit_object(HitObjectRun &run, HitObject object, HitObjectKind kind) {
+  const double offset = run.time_offset;
   const bool combo_bit = (object.type & VESK_HIT_NEW_COMBO) != 0;
   object.start_time = offset + object.start_time;
   object.new_combo = false;
@@ -32,7 +49,7 @@ void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind
   switch (kind) {
   case HitObjectKind::circle:
   case HitObjectKind::slider:
-    object.new_combo = combo_bit || section.combo_forced;
+    object.new_combo = combo_bit || run.combo_forced;
     object.combo_skip = combo_bit ? static_cast<std::uint8_t>((object.type >> 4) & 7) : 0;
     object.end_time = kind == HitObjectKind::circle ? object.start_time : 0.0;
     break;
@@ -50,24 +67,20 @@ void store_hit_object(HitObjectSection &section, HitObject object, HitObjectKind
   }
   if (object.hit_sample.length == 0)
     object.hit_sample.data = nullptr;
-  HitObject *slot;
-  if (!claim_array_element(section.record.hit_objects, section.counts.hit_objects, slot))
-    return;
+  HitObject *const slot = run.next++;
   *slot = object;
   clear_record_padding(*slot); // after the copy, which may carry the draft's padding
-  section.combo_forced = kind == HitObjectKind::spinner;
+  run.combo_forced = kind == HitObjectKind::spinner;
 }
 
 // A circle that the fast path completed, written once into the next slot by the rules of
 // store_hit_object (only the time offset, the combo and the end time are added). The caller has
 // checked that hit_objects has room.
-void store_fast_circle(HitObjectSection &section, const FastFields &fields) {
+void store_fast_circle(HitObjectRun &run, const FastFields &fields) {
   const bool combo_bit = (fields.type & VESK_HIT_NEW_COMBO) != 0;
-  const bool new_combo = combo_bit || section.combo_forced;
-  HitObject *object;
-  if (!claim_array_element(section.record.hit_objects, section.counts.hit_objects, object))
-    return;
-  const double start_time = section.time_offset + fields.time;
+  const bool new_combo = combo_bit || run.combo_forced;
+  HitObject *const object = run.next++;
+  const double start_time = run.time_offset + fields.time;
   write_record_head(*object, fields.head);
   object->start_time = start_time;
   object->end_time = start_time;
@@ -75,33 +88,32 @@ void store_fast_circle(HitObjectSection &section, const FastFields &fields) {
                      combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0);
   // Never empty with a pointer (see FastFields).
   object->hit_sample = fields.hit_sample;
-  section.combo_forced = false;
+  run.combo_forced = false;
 }
 
 // Writes the record of a slider line that the fast path took into the next slot, complete but
 // for what the slider's reader adds in place (its index and hit sample). Nothing is stored until
 // close_slider_record counts it: a line the reader rejects leaves only a slot beyond the count,
 // which the next object overwrites. The caller has checked that hit_objects has room.
-HitObject &open_slider_record(HitObjectSection &section, const FastFields &fields) {
+HitObject &open_slider_record(const HitObjectRun &run, const FastFields &fields) {
   const bool combo_bit = (fields.type & VESK_HIT_NEW_COMBO) != 0;
-  HitObject &object =
-      static_cast<HitObject *>(section.record.hit_objects.data)[section.counts.hit_objects];
+  HitObject &object = *run.next;
   // Field by field, as the plain store writes them.
   write_record_head(object, fields.head);
-  object.start_time = section.time_offset + static_cast<double>(fields.time);
+  object.start_time = run.time_offset + static_cast<double>(fields.time);
   object.end_time = 0.0;
-  write_record_combo(object, -1, combo_bit || section.combo_forced,
+  write_record_combo(object, -1, combo_bit || run.combo_forced,
                      combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0);
   object.hit_sample = {nullptr, 0};
   return object;
 }
 
 // Counts the slider that open_slider_record began and its reader completed.
-void close_slider_record(HitObjectSection &section, HitObject &object) {
+void close_slider_record(HitObjectRun &run, HitObject &object) {
   if (object.hit_sample.length == 0)
     object.hit_sample.data = nullptr;
-  ++section.counts.hit_objects;
-  section.combo_forced = false;
+  ++run.next;
+  run.combo_forced = false;
 }
 
 HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &constants) {
@@ -116,28 +128,30 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
 // Reads one line and stores its object, or counts it as rejected. A line that the fast path's
 // shape test takes is counted as such, whatever follows; a complete one never leaves registers
 // before its record is written into the array: everything visible here is inlined (flatten).
-[[gnu::flatten]] void read_hit_object_line(const HitObjectLine &line, HitObjectSection &section) {
+// section goes to the out-of-line readers; run never does.
+[[gnu::flatten]] void read_hit_object_line(const HitObjectLine &line, HitObjectSection &section,
+                                           HitObjectRun &run) {
   FastFields fields;
   if (try_fast_hit_object(line, fields)) {
-    ++section.fast_path_lines;
-    if (section.hit_objects_full()) {
-      ++section.rejected_lines;
+    ++run.fast_path_lines;
+    if (run.hit_objects_full()) {
+      ++run.rejected_lines;
     } else if (fields.complete) {
       // Only a circle completes on the fast path.
-      store_fast_circle(section, fields);
+      store_fast_circle(run, fields);
     } else if ((fields.type & (VESK_HIT_CIRCLE | VESK_HIT_SLIDER)) == VESK_HIT_SLIDER) {
       // A slider's record is written once, into its slot, with no draft copied after the call.
-      HitObject &object = open_slider_record(section, fields);
+      HitObject &object = open_slider_record(run, fields);
       if (read_type_extras(line, line.start + fields.end_of_fields, section, object))
-        close_slider_record(section, object);
+        close_slider_record(run, object);
       else
-        ++section.rejected_lines;
+        ++run.rejected_lines;
     } else {
       HitObject object = object_from_fast_fields(fields);
       if (read_type_extras(line, line.start + fields.end_of_fields, section, object))
-        store_hit_object(section, object, kind_of(object.type));
+        store_hit_object(run, object, kind_of(object.type));
       else
-        ++section.rejected_lines;
+        ++run.rejected_lines;
     }
     return;
   }
@@ -146,28 +160,32 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
   // reader is out of line: the cursor is copied into memory for it here, off the other paths.
   const HitObjectLine cursor = line;
   HitObject object;
-  if (cursor.start[0] != '[' && parse_hit_object_line(cursor, section, object))
-    store_hit_object(section, object, kind_of(object.type));
+  if (cursor.start[0] != '[' &&
+      parse_hit_object_line(cursor, section, run.hit_objects_full(), object))
+    store_hit_object(run, object, kind_of(object.type));
   else
-    ++section.rejected_lines;
+    ++run.rejected_lines;
 }
 
 } // namespace
 
 const char *read_hit_objects_section(SectionInput input, const HitObjectsContext &context) {
   const HitObjectScanConstants constants = make_hit_object_scan_constants();
-  HitObjectSection section{context.record,
-                           context.counts,
-                           static_cast<double>(context.time_offset),
-                           combo_forced_at_start(context.record, context.counts),
-                           0,
-                           0};
+  HitObjectSection section{context.record, context.counts};
+  HitObject *const data = static_cast<HitObject *>(context.record.hit_objects.data);
+  HitObjectRun run{data + context.counts.hit_objects,
+                   data + context.record.hit_objects.count,
+                   static_cast<double>(context.time_offset),
+                   combo_forced_at_start(context.record, context.counts),
+                   0,
+                   0};
   const char *next_header =
       scan_section_lines(input.begin, input.end, [&](const SectionLine &line) {
-        read_hit_object_line(cursor_for(line, constants), section);
+        read_hit_object_line(cursor_for(line, constants), section, run);
       });
-  add_to_counter(context.record.fast_path_hit_object_count, section.fast_path_lines);
-  add_to_counter(context.record.invalid_value_count, section.rejected_lines);
+  context.counts.hit_objects = static_cast<std::uint64_t>(run.next - data);
+  add_to_counter(context.record.fast_path_hit_object_count, run.fast_path_lines);
+  add_to_counter(context.record.invalid_value_count, run.rejected_lines);
   return next_header;
 }
 
