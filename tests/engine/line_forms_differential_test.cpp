@@ -686,4 +686,24 @@ TEST(LineForms, CircleSamplesFromTheFastPathAsTheGeneralReaderReadsThem) {
   }
 }
 
+// Sliders too: a slider whose leading fields the fast path takes has its record begun in its
+// slot, and must come out byte for byte as its twin's from the general reader (the host's
+// array is filled with a known byte, so a byte the store leaves shows).
+TEST(LineForms, SliderRecordsFromTheFastPathAsTheGeneralReaderWritesThem) {
+  const char *sliders[] = {"100,100,1000,2,0,L|200:200,1,100",
+                           "100,100,1000,6,2,B|200:200|300:100,2,140.5,2|0|2,0:0|1:2|3:0,1:2:0:0:"};
+  for (const char *slider : sliders) {
+    for (const vesk::Implementation *each : vesk::available_implementations()) {
+      const CircleRead a = read_circle(*each, slider),
+                       b = read_circle(*each, "000" + std::string(slider));
+      const std::string label = std::string(each->name) + ": " + slider;
+      ASSERT_EQ(a.count, 1u) << label;
+      ASSERT_EQ(b.count, 1u) << label;
+      EXPECT_EQ(a.fast, 1) << label;
+      EXPECT_EQ(b.fast, 0) << label;
+      EXPECT_EQ(std::memcmp(&a.object, &b.object, offsetof(HitObject, hit_sample)), 0) << label;
+    }
+  }
+}
+
 } // namespace
