@@ -372,9 +372,10 @@ struct SliderTail {
   }
   const unsigned at = static_cast<unsigned>(offset);
   // From here bit 0 is the path's ','. Every field ends at the next ',' or at the line's end,
-  // which lies in the window: stops is never empty while a field is left to read.
+  // which lies in the window: stops is never empty while a field is left to read. The line's
+  // end is its last bit (no ',' lies beyond it), so stops is empty once the line's end is
+  // taken: no field is left.
   const std::uint64_t beyond = m.beyond_line >> at;
-  const unsigned line_end_at = static_cast<unsigned>(__builtin_ctzll(beyond));
   std::uint64_t stops = ((m.commas >> at) | (beyond & (0 - beyond))) & ~std::uint64_t{1};
   auto next_stop = [&stops]() {
     const unsigned stop = static_cast<unsigned>(__builtin_ctzll(stops));
@@ -391,7 +392,7 @@ struct SliderTail {
   if (slides > slides_limit)
     return false;
   tail.slides = slides;
-  if (slides_end == line_end_at) {
+  if (stops == 0) {
     tail.length = 0.0;
     tail.samples = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, true, true};
     return true;
@@ -403,7 +404,7 @@ struct SliderTail {
   // Each sample field runs to the next stop; none is left once the line's end is reached.
   unsigned from = length_end;
   auto next_sample_field = [&]() -> TextSpan {
-    if (from == line_end_at)
+    if (stops == 0)
       return {nullptr, 0};
     const unsigned start = from + 1;
     from = next_stop();
