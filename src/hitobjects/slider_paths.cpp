@@ -502,6 +502,15 @@ bool finish_slider(SliderWork &work, HitObject &draft, const SliderTail &tail,
   return true;
 }
 
+// The path's items from p (after its letter and degree, or after items already read) and the
+// tail after them.
+bool read_path_and_tail(SliderWork &work, HitObject &draft, const char *p, bool opening_degree) {
+  if (p == work.line_end || (p = read_path_items(work, p)) == nullptr)
+    return false;
+  SliderTail tail;
+  return read_tail(work, p, tail) && finish_slider(work, draft, tail, opening_degree);
+}
+
 bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
   const char *const line_end = work.line_end;
   if (work.current.letter == 'B' && p < line_end && is_digit(*p)) {
@@ -510,11 +519,7 @@ bool read_slider_body(SliderWork &work, HitObject &draft, const char *p) {
       return false;
     work.current.has_degree = true;
   }
-  const bool opening_degree = work.current.has_degree;
-  if (p == line_end || (p = read_path_items(work, p)) == nullptr)
-    return false;
-  SliderTail tail;
-  return read_tail(work, p, tail) && finish_slider(work, draft, tail, opening_degree);
+  return read_path_and_tail(work, draft, p, work.current.has_degree);
 }
 
 // The masks of the path's first window, built in place in the work (no zeroed copy first).
@@ -569,17 +574,38 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
   return true;
 }
 
-// Every other slider, from the start: out of line, so that the registers and stack of its
-// general readers are not the usual path's. masks is the window the usual reader left; its
-// first, from the path's start, is made again if that one moved on.
+// The '|' bytes in [p, stop), stop at most the buffer's end.
+std::uint64_t count_bars(const char *p, const char *stop, __m256i bar_bytes) {
+  std::uint64_t bars = 0;
+  for (; stop - p >= 32; p += 32)
+    bars += static_cast<unsigned>(_mm_popcnt_u32(
+        match_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), bar_bytes)));
+  for (; p != stop; ++p)
+    bars += *p == '|';
+  return bars;
+}
+
+// Every other slider: out of line, so that the registers and stack of its general readers are
+// not the usual path's. masks is the window the usual reader left. When that reader moved on
+// from the path's first window, every item before that window's start was a plain one that it
+// took, one point each, already in the points array's room: the path goes on from there, so that
+// a long path is not read twice; else it starts again from the path's first window.
 [[gnu::noinline, gnu::flatten]] bool read_other_slider(HitObjectSection &section, HitObject &draft,
                                                        const char *p, const char *line_end,
                                                        const char *end, const LineMasks &masks) {
   const HitObjectScanConstants constants = make_hit_object_scan_constants();
   SliderWork work(section.record, section.counts, static_cast<std::uint8_t>(*p), line_end, end,
-                  constants,
-                  masks.base == p + 1 ? masks : first_masks(p + 1, line_end, end, constants));
-  if (read_slider_body(work, draft, p + 1))
+                  constants, masks);
+  bool read;
+  if (masks.base != p + 1) {
+    // As the general reader would stand after those items: their points appended, no degree
+    // (the usual path opens with a '|'), no curve change, the first segment still open.
+    section.counts.slider_points += count_bars(p + 1, masks.base, constants.bar_bytes);
+    read = read_path_and_tail(work, draft, masks.base, false);
+  } else {
+    read = read_slider_body(work, draft, p + 1);
+  }
+  if (read)
     return true;
   section.counts.slider_points = work.first_point;
   section.counts.slider_segments = work.first_segment;

@@ -500,6 +500,14 @@ TEST_P(SliderPath, PlainPathsAcrossWindows) {
               hit_object_capacities(4, 4, 4, static_cast<std::uint64_t>(room));
           SectionRun ended_by_buffer(impl(), line, version, capacities);
           EXPECT_EQ(ended_by_buffer.object_count(), room < items ? 0u : 1u);
+          // A short tail ended by the buffer: the path's last items lie in the buffer's last 16
+          // bytes, where the usual path stops and the general reader goes on from its stop. A
+          // curve change in place of the other item: that reader goes on into a new segment.
+          std::string curve_change = path;
+          if (other >= 0)
+            curve_change.replace(curve_change.find("|1.5"), 4, "|L|7");
+          for (const std::string &variant : {path, curve_change})
+            SectionRun short_tail(impl(), slider_head + variant + ",1,100", version, capacities);
         }
         all_lines += line + "\n";
         points += static_cast<std::uint64_t>(items);
