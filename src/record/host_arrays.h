@@ -20,16 +20,5 @@ bool append_to_array(const ArraySlot &array, std::uint64_t &count, const T &elem
   return true;
 }
 
-// For a caller that writes the element field by field (each once, with no draft copied in):
-// points element at index count of the array and advances count; false, with neither changed,
-// when count has reached the array's capacity.
-template <class T>
-bool claim_array_element(const ArraySlot &array, std::uint64_t &count, T *&element) {
-  if (count >= array.count)
-    return false;
-  element = static_cast<T *>(array.data) + count++;
-  return true;
-}
-
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk
