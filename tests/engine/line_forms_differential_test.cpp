@@ -18,6 +18,7 @@
 #include "support/guarded_buffer.h"
 #include "support/implementations.h"
 #include "support/parse_target.h"
+#include "support/terminator_runs.h"
 #include "vesk/engine.h"
 
 namespace {
@@ -543,14 +544,7 @@ TEST(LineForms, RunsOfEmptyLinesAfterLinesOfEveryLength) {
       {"TimingPoints", "100,333.333333333333,4,2,1,60,1,0,0000000000000000000000000000000000"},
       {"HitObjects", "100,100,1000,2,0,B|1:1|2:2|3:3|4:4|5:5|6:6|7:7|8:8|9:9|10:10,1,100"},
   };
-  std::vector<std::string> runs;
-  for (std::size_t n = 1; n <= 3; ++n)
-    for (unsigned bits = 0; bits < (1u << n); ++bits) {
-      std::string run;
-      for (std::size_t i = 0; i < n; ++i)
-        run += (bits >> i) & 1 ? '\r' : '\n';
-      runs.push_back(run);
-    }
+  const std::vector<std::string> runs = vesk::test::terminator_runs(3);
   const Capacities caps = capacity_sets(false).front();
   for (const LineCase &c : longest) {
     const std::string line(c.line);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hitobjects/hit_object_fixture.h"
+#include "support/terminator_runs.h"
 
 namespace {
 
@@ -549,14 +550,7 @@ TEST_P(HitObjectSection, LongLinesAgreeAtEveryCut) {
 // the buffer is read to its last byte only.
 TEST_P(HitObjectSection, RunsOfEmptyLinesAgreeAtEveryCut) {
   const std::string long_line = "64,64,1000,1,0,1:2:0:70:" + std::string(50, 'a');
-  std::vector<std::string> runs;
-  for (std::size_t n = 1; n <= 3; ++n)
-    for (unsigned bits = 0; bits < (1u << n); ++bits) {
-      std::string run;
-      for (std::size_t i = 0; i < n; ++i)
-        run += (bits >> i) & 1 ? '\r' : '\n';
-      runs.push_back(run);
-    }
+  const std::vector<std::string> runs = vesk::test::terminator_runs(3);
   for (std::size_t length = 1; length <= 68; ++length) {
     for (const std::string &run : runs) {
       const std::string text = long_line.substr(0, length) + run + "5,6,7,1,0\r\n";
