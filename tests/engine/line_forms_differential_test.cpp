@@ -427,6 +427,8 @@ std::string disagreement(const GuardedBuffer &input, const Capacities &caps,
     if (std::string diff = vesk::test::compare_parses(tested, input.data(), expected, input.data());
         !diff.empty())
       return std::string(each->name) + ": " + diff;
+    if (std::string diff = vesk::test::compare_element_bytes(tested, expected); !diff.empty())
+      return std::string(each->name) + ": " + diff;
   }
   return {};
 }
@@ -557,6 +559,63 @@ TEST(LineForms, RunsOfEmptyLinesAfterLinesOfEveryLength) {
             EXPECT_EQ(disagreement(GuardedBuffer(text.substr(0, cut)), caps), "")
                 << escaped(text.substr(0, cut));
           EXPECT_EQ(disagreement(GuardedBuffer(text), caps), "") << escaped(text);
+          if (HasFailure())
+            return;
+        }
+      }
+    }
+  }
+}
+
+// The i-th item of a path of the given kind: plain (x and y of 1 to 4 digits, their lengths
+// cycling so that the items end at every byte of a window), fractional, or signed.
+std::string path_item(int kind, int i) {
+  const auto x_digits = static_cast<std::size_t>(1 + (i * 5 + kind) % 4);
+  const auto y_digits = static_cast<std::size_t>(1 + (i * 7 / 3) % 4);
+  std::string x = std::string("9876").substr(0, x_digits),
+              y = std::string("1234").substr(0, y_digits);
+  if (kind == 1)
+    x += ".5", y = "0." + y;
+  if (kind == 2 && i % 3 == 1)
+    x = "-" + x + ".25";
+  return "|" + x + ":" + y;
+}
+
+// Paths of 5 to 27 items (one to three 64-byte windows) with one odd item put before each item
+// in turn and after the last, each line ended by the buffer or by CR LF, with room for every
+// point or only for those before the odd item: every implementation stores, refuses and rolls
+// back as the generic one does.
+TEST(LineForms, SliderPathsWithAnOddItemAtEveryPlace) {
+  const char *odd_items[] = {"|12345:1",    "|1:12345",     "|1.5:2", "|-1:2",        "|1:-0",
+                             "|-0.5:-0.9",  "| 1:2",        "|1 :2",  "|1:2 ",        "|:2",
+                             "|1:",         "||",           "|1:2:3", "|B|1:2",       "|L|3:4",
+                             "|B2|1:2",     "|x:1",         "|1e2:3", "|+1:2",        "|1.:2",
+                             "|.5:2",       "|1..5:2",      "|",      "|0.0000001:1", "|99999999:1",
+                             "|131072.5:1", "|1234567.8:1", "|1,2",   "|0:0",         "|0000:0000"};
+  const char *tails[] = {",1,100", ",2,140.5,2|0|2,0:0|1:2|3:0,1:2:0:0:", ",9001,1", ""};
+  for (const auto &[kind, first] : {std::pair{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {2, 0}}) {
+    for (int items : {5, 14, 27}) {
+      for (int odd_at = 0; odd_at <= items; ++odd_at) {
+        for (const char *odd : odd_items) {
+          std::string path = "B";
+          for (int i = 0; i < items; ++i) {
+            if (i == odd_at)
+              path += odd;
+            path += path_item(kind, first + i);
+          }
+          if (odd_at == items)
+            path += odd;
+          for (const char *tail : tails) {
+            const std::string line = "100,100,1000,2,0," + path + tail;
+            const char *line_end = odd_at % 2 == 0 ? "" : "\r\n";
+            for (int version : {14, 128}) {
+              const GuardedBuffer input(head(version, "HitObjects") + line + line_end);
+              const auto before_odd = static_cast<std::uint64_t>(odd_at);
+              for (const Capacities &caps : {Capacities{4, 4, 4, 4, 4, 64, 64, 4},
+                                             Capacities{4, 4, 4, 4, 4, 1, before_odd, 4}})
+                EXPECT_EQ(disagreement(input, caps), "") << escaped(input.view());
+            }
+          }
           if (HasFailure())
             return;
         }
