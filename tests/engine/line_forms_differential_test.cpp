@@ -783,6 +783,37 @@ TEST(LineForms, RunsOfTableLinesCutAtEveryByte) {
   }
 }
 
+// Lines of every length up to past three 64-byte windows, then a short run of CR and LF bytes,
+// or a long one that fills a window: the line's end and the run after it meet every offset of
+// the blocks that the section loop searches after the line's first 32 bytes.
+TEST(LineForms, LongLinesThenRunsOfEmptyLines) {
+  const std::string filler(160, '7');
+  const LineCase long_lines[] = {
+      {"Events", "Sprite,Foreground,Centre,\"a.png\",1,2,"},
+      {"Events", "2,100,2"},
+      {"TimingPoints", "100,500,4,2,1,60,1,"},
+      {"HitObjects", "1,2,3,1,0,0:0:0:0:"},
+      {"HitObjects", "100,100,1000,2,0,L|1:2,1,1"},
+  };
+  std::vector<std::string> runs = vesk::test::terminator_runs(2);
+  runs.push_back(std::string(70, '\n'));
+  runs.push_back(std::string(33, '\r') + std::string(33, '\n'));
+  const Capacities caps = capacity_sets(false).front();
+  for (const LineCase &c : long_lines) {
+    const std::string line = c.line + filler;
+    for (std::size_t length = 1; length <= line.size(); ++length) {
+      for (const std::string &run : runs) {
+        const std::string text = head(14, c.section) + line.substr(0, length) + run + "2,5,6";
+        EXPECT_EQ(disagreement(GuardedBuffer(text), caps), "") << escaped(text);
+        const std::string cut = text.substr(0, text.size() - 5);
+        EXPECT_EQ(disagreement(GuardedBuffer(cut), caps), "") << escaped(cut);
+      }
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
 // Another section's bytes after the line's end: two texts that differ only there.
 TEST(LineForms, BytesAfterTheLineEndChangeNothing) {
   const std::string followers[][2] = {
