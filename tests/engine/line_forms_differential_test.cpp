@@ -331,6 +331,36 @@ constexpr LineCase line_cases[] = {
     {"HitObjects", "0.5,1,3,0,0"},
     {"HitObjects", "0.333,0.6667,4294967295,1,0"},
     {"HitObjects", "0.5,1,3,1,0\t"},
+    // Long runs of leading zeros (digit counts past every short reader's) and stray signs and
+    // points.
+    {"HitObjects", "1,2,00000000001,1,0"},
+    {"HitObjects", "1,2,0000000000,1,0"},
+    {"HitObjects", "001,002,0000000003,001,00"},
+    {"HitObjects", "1,2,3,0000001,0000002"},
+    {"HitObjects", "0000000000000000000001,2,3,1,0"},
+    {"HitObjects", "1,2,3.0,1,0"},
+    {"HitObjects", "1,2,3,1.0,0"},
+    {"HitObjects", "1,2,3,1,0."},
+    {"HitObjects", "1-,2,3,1,0"},
+    {"HitObjects", "1,2,3,1,0,0:0:0:0:-"},
+    {"HitObjects", "1,2,3,8,0,00000000000000000002000"},
+    {"HitObjects", "1,2,3,128,0,00000000000000000002000:0:0:0:0:"},
+    {"HitObjects", "100,100,1000,2,0,L|0000000000000000000001:1,1,100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,0000000002,100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,0000000000000000000100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,000000000000000000.5"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,100.0000000000000000000"},
+    {"TimingPoints", "0000000000000000000100,500,4,2,1,60,1,0"},
+    {"TimingPoints", "100,0000000000000000000500,4,2,1,60,1,0"},
+    {"TimingPoints", "100,500.0000000000000000000,4,2,1,60,1,0"},
+    {"TimingPoints", "100,500,00000000004,2,1,60,1,0"},
+    {"TimingPoints", "100,500,4,2,1,00000000060,1,0"},
+    {"TimingPoints", "100,-.5,4,2,1,60,0,0"},
+    {"TimingPoints", "100,5-,4,2,1,60,1,0"},
+    {"TimingPoints", "100.,500,4,2,1,60,1,0"},
+    {"Events", "2,0000000000100,0000000000200"},
+    {"Events", "2,100.,200"},
+    {"Events", "2,-.5,200"},
     // Spinners and hold notes: the end time in its forms, the sample after it, the kind bits.
     {"HitObjects", "1,2,3,8,0,@2000"},
     {"HitObjects", "1,2,3,8,0,2000,@0:0:0:0:"},
@@ -519,7 +549,11 @@ TEST(LineForms, EveryImplementationAgreesAtEveryLengthAndLineEnd) {
     const std::vector<Capacities> sets = capacity_sets(is_slider(c));
     for (int version : format_versions) {
       for (const std::string &line : swept_lines(c)) {
-        for (const char *line_end : {"", "\n", "\r\n", "\r"}) {
+        // The last: a comment line of 64 bytes after it, so that a reader that classifies 64
+        // bytes from a line's start at once (while they lie inside the buffer) reads it there.
+        for (const char *line_end :
+             {"", "\n", "\r\n", "\r",
+              "\n// a comment line of sixty-four bytes after the line read above.\n"}) {
           const std::string text = head(version, c.section) + line + line_end;
           const GuardedBuffer input(text);
           for (std::size_t i = 0; i < sets.size(); ++i)
@@ -645,7 +679,8 @@ TEST(LineForms, SliderPathsWithAnOddItemAtEveryPlace) {
                              "|1:",         "||",           "|1:2:3", "|B|1:2",       "|L|3:4",
                              "|B2|1:2",     "|x:1",         "|1e2:3", "|+1:2",        "|1.:2",
                              "|.5:2",       "|1..5:2",      "|",      "|0.0000001:1", "|99999999:1",
-                             "|131072.5:1", "|1234567.8:1", "|1,2",   "|0:0",         "|0000:0000"};
+                             "|131072.5:1", "|1234567.8:1", "|1,2",   "|0:0",         "|0000:0000",
+                             "|-.5:-.5",    "|1-:2",        "|-:2",   "|--1:2"};
   const char *tails[] = {",1,100", ",2,140.5,2|0|2,0:0|1:2|3:0,1:2:0:0:", ",9001,1", ""};
   for (const auto &[kind, first] : {std::pair{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {2, 0}}) {
     for (int items : {5, 14, 27}) {
@@ -674,6 +709,28 @@ TEST(LineForms, SliderPathsWithAnOddItemAtEveryPlace) {
             return;
         }
       }
+    }
+  }
+}
+
+// A slider of 1 to 40 plain items after one that holds three points, with room in the points
+// array for none of its points, for each count in between and for all of them: the line is
+// stored or rejected, and the points and segments rolled back, as the generic engine does.
+TEST(LineForms, PlainPathsWithEveryRoomLeft) {
+  for (int version : {14, 128}) {
+    for (int items = 1; items <= 40; ++items) {
+      std::string path = "B";
+      for (int i = 0; i < items; ++i)
+        path += path_item(0, i);
+      const std::string text = head(version, "HitObjects") +
+                               "100,100,1000,2,0,L|1:1|2:2|3:3,1,100\n100,100,1000,2,0," + path +
+                               ",2,100\n1,2,3,1,0\n100,100,1000,2,0,L|4:4,1,100";
+      const GuardedBuffer input(text);
+      for (std::uint64_t room = 0; room <= static_cast<std::uint64_t>(items) + 1; ++room)
+        EXPECT_EQ(disagreement(input, Capacities{4, 4, 4, 4, 4, 4, 3 + room, 4}), "")
+            << escaped(text) << " (room " << room << ")";
+      if (HasFailure())
+        return;
     }
   }
 }
