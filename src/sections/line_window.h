@@ -61,5 +61,12 @@ inline std::uint64_t window_terminator_mask(const char *window, const char *end)
   return join_masks(terminator_mask(block.low), terminator_mask(block.high));
 }
 
+// window_terminator_mask of 64 bytes that lie inside the buffer.
+inline std::uint64_t full_window_terminator_mask(const char *window) {
+  return join_masks(
+      terminator_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(window))),
+      terminator_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(window + 32))));
+}
+
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

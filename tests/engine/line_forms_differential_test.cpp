@@ -136,6 +136,19 @@ constexpr LineCase line_cases[] = {
     {"TimingPoints", "100,500,0,0,0,0,0,0"},
     {"TimingPoints", "100,500,-4,2,1,60,1,0"},
     {"TimingPoints", "100,500,4,2,1,-60,1,0"},
+    // Timing points: decimals of 7 and more digits, near the exact-mantissa limit, fractional
+    // and signed times.
+    {"TimingPoints", "100,333.3333333,4,2,1,60,1,0"},
+    {"TimingPoints", "100,0.1234567,4,2,1,60,1,0"},
+    {"TimingPoints", "100,1234567.1234567,4,2,1,60,1,0"},
+    {"TimingPoints", "100,9007199254740993,4,2,1,60,1,0"},
+    {"TimingPoints", "100,900719925474099.3,4,2,1,60,1,0"},
+    {"TimingPoints", "100,0.30000000000000004,4,2,1,60,1,0"},
+    {"TimingPoints", "100,-0.0,4,2,1,60,0,0"},
+    {"TimingPoints", "1.5,500,4,2,1,60,1,0"},
+    {"TimingPoints", "-0.5,500,4,2,1,60,1,0"},
+    {"TimingPoints", "-0,-0,4,2,1,60,0,0"},
+    {"TimingPoints", "99999999,500,4,2,1,60,1,0"},
     // Timing points: every row of the tail fields' gather (sample index of 1 or 2 digits,
     // volume of 1 to 3, six or eight fields) and the tails beside them that it leaves to the
     // other reader.
@@ -318,6 +331,47 @@ constexpr LineCase line_cases[] = {
     {"HitObjects", "0.5,1,3,0,0"},
     {"HitObjects", "0.333,0.6667,4294967295,1,0"},
     {"HitObjects", "0.5,1,3,1,0\t"},
+    // Spinners and hold notes: the end time in its forms, the sample after it, the kind bits.
+    {"HitObjects", "1,2,3,8,0,@2000"},
+    {"HitObjects", "1,2,3,8,0,2000,@0:0:0:0:"},
+    {"HitObjects", "1,2,3000,8,0,1000"},
+    {"HitObjects", "1,2,3,8,0,-5"},
+    {"HitObjects", "1,2,3,8,0,-0"},
+    {"HitObjects", "1,2,3,8,0,2000.5"},
+    {"HitObjects", "1,2,3,8,0,2000.5,0:0:0:0:"},
+    {"HitObjects", "1,2,3,8,0,1e3"},
+    {"HitObjects", "1,2,3,8,0,99999999"},
+    {"HitObjects", "1,2,3,8,0,123456789"},
+    {"HitObjects", "1,2,3,8,0,"},
+    {"HitObjects", "1,2,3,8,0"},
+    {"HitObjects", "1,2,3,8,0,2000,"},
+    {"HitObjects", "1,2,3,8,0,2000 "},
+    {"HitObjects", "1,2,3,8,0,2000:0:0:0:0:"},
+    {"HitObjects", "1,2,3,8,0,2000,0:0:0:0:x,y"},
+    {"HitObjects", "1,2,3,28,0,2000"},
+    {"HitObjects", "1,2,3,136,0,2000"},
+    {"HitObjects", "1,2,3,129,0,2000:0:0:0:0:"},
+    {"HitObjects", "1,2,3,0,0"},
+    {"HitObjects", "1,2,3,0,0,500"},
+    {"HitObjects", "1,2,3,128,0,@2000:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,2000"},
+    {"HitObjects", "1,2,3,128,0,2000:"},
+    {"HitObjects", "1,2,3,128,0,2000:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,2000,0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,,"},
+    {"HitObjects", "1,2,3,128,0,:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,500.5:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,-500:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,-0:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,12345678:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,123456789:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,1.5e3:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,.5:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,5.:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,2000:0:0:0:0:a.wav"},
+    {"HitObjects", "1,2,3,128,0,2000:0:0:0:0:,x"},
+    {"HitObjects", "1.5,2,3,128,0,2000:0:0:0:0:"},
+    {"HitObjects", "0.5,1,3,8,0,2000"},
     // Sliders: point runs, the tail from the masks, and the general forms beside them.
     {"HitObjects", "100,100,1000,2,0,B|200:200|300:100|400:200,1,@140"},
     {"HitObjects", "100,100,1000,2,0,L|1:2|12:34|123:456|1234:5678|9999:0,1,100"},
@@ -426,6 +480,8 @@ std::string disagreement(const GuardedBuffer &input, const Capacities &caps,
       return std::string(each->name) + ": " + broken;
     if (std::string diff = vesk::test::compare_parses(tested, input.data(), expected, input.data());
         !diff.empty())
+      return std::string(each->name) + ": " + diff;
+    if (std::string diff = vesk::test::compare_element_bytes(tested, expected); !diff.empty())
       return std::string(each->name) + ": " + diff;
   }
   return {};
@@ -557,6 +613,63 @@ TEST(LineForms, RunsOfEmptyLinesAfterLinesOfEveryLength) {
             EXPECT_EQ(disagreement(GuardedBuffer(text.substr(0, cut)), caps), "")
                 << escaped(text.substr(0, cut));
           EXPECT_EQ(disagreement(GuardedBuffer(text), caps), "") << escaped(text);
+          if (HasFailure())
+            return;
+        }
+      }
+    }
+  }
+}
+
+// The i-th item of a path of the given kind: plain (x and y of 1 to 4 digits, their lengths
+// cycling so that the items end at every byte of a window), fractional, or signed.
+std::string path_item(int kind, int i) {
+  const auto x_digits = static_cast<std::size_t>(1 + (i * 5 + kind) % 4);
+  const auto y_digits = static_cast<std::size_t>(1 + (i * 7 / 3) % 4);
+  std::string x = std::string("9876").substr(0, x_digits),
+              y = std::string("1234").substr(0, y_digits);
+  if (kind == 1)
+    x += ".5", y = "0." + y;
+  if (kind == 2 && i % 3 == 1)
+    x = "-" + x + ".25";
+  return "|" + x + ":" + y;
+}
+
+// Paths of 5 to 27 items (one to three 64-byte windows) with one odd item put before each item
+// in turn and after the last, each line ended by the buffer or by CR LF, with room for every
+// point or only for those before the odd item: every implementation stores, refuses and rolls
+// back as the generic one does.
+TEST(LineForms, SliderPathsWithAnOddItemAtEveryPlace) {
+  const char *odd_items[] = {"|12345:1",    "|1:12345",     "|1.5:2", "|-1:2",        "|1:-0",
+                             "|-0.5:-0.9",  "| 1:2",        "|1 :2",  "|1:2 ",        "|:2",
+                             "|1:",         "||",           "|1:2:3", "|B|1:2",       "|L|3:4",
+                             "|B2|1:2",     "|x:1",         "|1e2:3", "|+1:2",        "|1.:2",
+                             "|.5:2",       "|1..5:2",      "|",      "|0.0000001:1", "|99999999:1",
+                             "|131072.5:1", "|1234567.8:1", "|1,2",   "|0:0",         "|0000:0000"};
+  const char *tails[] = {",1,100", ",2,140.5,2|0|2,0:0|1:2|3:0,1:2:0:0:", ",9001,1", ""};
+  for (const auto &[kind, first] : {std::pair{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {2, 0}}) {
+    for (int items : {5, 14, 27}) {
+      for (int odd_at = 0; odd_at <= items; ++odd_at) {
+        for (const char *odd : odd_items) {
+          std::string path = "B";
+          for (int i = 0; i < items; ++i) {
+            if (i == odd_at)
+              path += odd;
+            path += path_item(kind, first + i);
+          }
+          if (odd_at == items)
+            path += odd;
+          for (const char *tail : tails) {
+            const std::string line = "100,100,1000,2,0," + path + tail;
+            const char *line_end = odd_at % 2 == 0 ? "" : "\r\n";
+            for (int version : {14, 128}) {
+              const GuardedBuffer input(head(version, "HitObjects") + line + line_end);
+              const auto before_odd = static_cast<std::uint64_t>(odd_at);
+              for (const Capacities &caps : {Capacities{4, 4, 4, 4, 4, 64, 64, 4},
+                                             Capacities{4, 4, 4, 4, 4, 1, before_odd, 4}})
+                EXPECT_EQ(disagreement(input, caps), "") << escaped(input.view());
+            }
+          }
           if (HasFailure())
             return;
         }
