@@ -678,6 +678,142 @@ TEST(LineForms, SliderPathsWithAnOddItemAtEveryPlace) {
   }
 }
 
+// Slider tails of every numeric form beside the usual ones (lengths of up to 17 bytes with and
+// without a point, slides of up to 8 digits, long sample fields) after plain paths of every
+// length from 4 to 91 bytes, so that each tail starts, ends and is cut by the buffer at every
+// offset of a 64-byte window.
+TEST(LineForms, SliderTailsAtEveryWindowOffset) {
+  const char *tails[] = {
+      "1,5.",
+      "1,.5",
+      "1,.",
+      "1,..5",
+      "1,1.5.",
+      "1,-0.5",
+      "1,-.5",
+      "1,-0",
+      "2,057.50",
+      "1,131072",
+      "1,131072.0",
+      "1,131072.000000001",
+      "1,131073",
+      "1,0.000000000000001",
+      "1,.000000000000001",
+      "1,9.999999999999999",
+      "1,99.99999999999999",
+      "1,123456789012345.",
+      "1,1234567890123456",
+      "1,00000000000000000000001",
+      "1,0.30000000000000004",
+      "1,1e-3",
+      "1,100\t",
+      "1, 100",
+      "0007,100",
+      "9000,1",
+      "9001,1",
+      "1234567,1",
+      "12345678,1",
+      "0,0",
+      "1,100,",
+      "1,100,,",
+      "1,100,,,",
+      "1,100,0,0:0,0:0:0:0:",
+      "1,100.,0|0,0:0|0:0,0:0:",
+      "2,100,0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0,0:0",
+      "2,100,0|0,0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|1:2,1:2:0:0:",
+      "2,100,0|0,0:0|0:0,1:2:0:0:a-long-name-for-a-sample-file-that-crosses.wav",
+      "2,100,0|0,0:0|0:0,1:2",
+      "2,100,0|0,0:0|0:0,1:2:",
+      "2,100,0|0,0:0|0:0,1:",
+      "2,100,0|0,0:0|0:0,:",
+      "2,100,0|0,0:0|0:,1:2",
+      "2,100,0|0,0:0|0:0|,1:2",
+      "2,100,0|0,00:0|0:0,1:2",
+      "2,100,0|0,0:0|0:0,1:2:0:0:,extra"};
+  for (int version : {14, 128}) {
+    for (std::size_t bars = 0; bars <= 21; ++bars) {
+      for (std::size_t digits = 1; digits <= 4; ++digits) {
+        std::string path = "L";
+        for (std::size_t i = 0; i < bars; ++i)
+          path += "|1:1";
+        path += "|1:" + std::string(digits, '7');
+        for (const char *tail : tails) {
+          const std::string text =
+              head(version, "HitObjects") + "100,100,1000,2,0," + path + "," + tail;
+          for (const char *line_end : {"", "\n"})
+            EXPECT_EQ(disagreement(GuardedBuffer(text + line_end), capacity_sets(false).front()),
+                      "")
+                << escaped(text);
+          // Cut inside the tail (one version is enough).
+          for (std::size_t cut = text.size() - std::strlen(tail);
+               version == 14 && cut < text.size(); ++cut)
+            EXPECT_EQ(
+                disagreement(GuardedBuffer(text.substr(0, cut)), capacity_sets(false).front()), "")
+                << escaped(text.substr(0, cut));
+          if (HasFailure())
+            return;
+        }
+      }
+    }
+  }
+}
+
+// The table's lines of each section, eight at a time in table order with mixed line ends (the
+// zeros of a swept line at a length that crosses 64 bytes now and then), the buffer cut at every
+// byte: the walks over several lines meet the buffer's end at every offset of their windows.
+TEST(LineForms, RunsOfTableLinesCutAtEveryByte) {
+  const char *line_ends[] = {"\n", "\r\n", "\n\n", "\r"};
+  for (const char *section : {"Events", "TimingPoints", "HitObjects"}) {
+    std::vector<std::string> lines;
+    for (const LineCase &c : line_cases)
+      if (std::string_view(c.section) == section)
+        lines.push_back(with_zeros(c.line, lines.size() % 5 == 0 ? 40 : lines.size() % 3));
+    for (std::size_t first = 0; first < lines.size(); first += 8) {
+      std::string text = head(14, section);
+      const std::size_t body = text.size();
+      for (std::size_t i = first; i < lines.size() && i < first + 8; ++i)
+        text += lines[i] + line_ends[i % std::size(line_ends)];
+      for (std::size_t cut = body; cut <= text.size(); ++cut)
+        EXPECT_EQ(disagreement(GuardedBuffer(text.substr(0, cut)), capacity_sets(false).front()),
+                  "")
+            << escaped(text.substr(0, cut));
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
+// Lines of every length up to past three 64-byte windows, then a short run of CR and LF bytes,
+// or a long one that fills a window: the line's end and the run after it meet every offset of
+// the blocks that the section loop searches after the line's first 32 bytes.
+TEST(LineForms, LongLinesThenRunsOfEmptyLines) {
+  const std::string filler(160, '7');
+  const LineCase long_lines[] = {
+      {"Events", "Sprite,Foreground,Centre,\"a.png\",1,2,"},
+      {"Events", "2,100,2"},
+      {"TimingPoints", "100,500,4,2,1,60,1,"},
+      {"HitObjects", "1,2,3,1,0,0:0:0:0:"},
+      {"HitObjects", "100,100,1000,2,0,L|1:2,1,1"},
+  };
+  std::vector<std::string> runs = vesk::test::terminator_runs(2);
+  runs.push_back(std::string(70, '\n'));
+  runs.push_back(std::string(33, '\r') + std::string(33, '\n'));
+  const Capacities caps = capacity_sets(false).front();
+  for (const LineCase &c : long_lines) {
+    const std::string line = c.line + filler;
+    for (std::size_t length = 1; length <= line.size(); ++length) {
+      for (const std::string &run : runs) {
+        const std::string text = head(14, c.section) + line.substr(0, length) + run + "2,5,6";
+        EXPECT_EQ(disagreement(GuardedBuffer(text), caps), "") << escaped(text);
+        const std::string cut = text.substr(0, text.size() - 5);
+        EXPECT_EQ(disagreement(GuardedBuffer(cut), caps), "") << escaped(cut);
+      }
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
 // Another section's bytes after the line's end: two texts that differ only there.
 TEST(LineForms, BytesAfterTheLineEndChangeNothing) {
   const std::string followers[][2] = {
