@@ -709,6 +709,28 @@ TEST(LineForms, SliderPathsWithAnOddItemAtEveryPlace) {
   }
 }
 
+// A slider of 1 to 40 plain items after one that holds three points, with room in the points
+// array for none of its points, for each count in between and for all of them: the line is
+// stored or rejected, and the points and segments rolled back, as the generic engine does.
+TEST(LineForms, PlainPathsWithEveryRoomLeft) {
+  for (int version : {14, 128}) {
+    for (int items = 1; items <= 40; ++items) {
+      std::string path = "B";
+      for (int i = 0; i < items; ++i)
+        path += path_item(0, i);
+      const std::string text = head(version, "HitObjects") +
+                               "100,100,1000,2,0,L|1:1|2:2|3:3,1,100\n100,100,1000,2,0," + path +
+                               ",2,100\n1,2,3,1,0\n100,100,1000,2,0,L|4:4,1,100";
+      const GuardedBuffer input(text);
+      for (std::uint64_t room = 0; room <= static_cast<std::uint64_t>(items) + 1; ++room)
+        EXPECT_EQ(disagreement(input, Capacities{4, 4, 4, 4, 4, 4, 3 + room, 4}), "")
+            << escaped(text) << " (room " << room << ")";
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
 // Slider tails of every numeric form beside the usual ones (lengths of up to 17 bytes with and
 // without a point, slides of up to 8 digits, long sample fields) after plain paths of every
 // length from 4 to 91 bytes, so that each tail starts, ends and is cut by the buffer at every
