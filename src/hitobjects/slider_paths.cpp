@@ -29,8 +29,6 @@ constexpr std::uint64_t degree_limit = 2147483647;
 // A window is moved only when it does not show where a field ends: it must show its first byte.
 constexpr unsigned usual_field = 1;
 
-bool is_curve_letter(char c) { return c == 'B' || c == 'C' || c == 'L' || c == 'P'; }
-
 // The run of points that shares one curve letter; start is an absolute slider_points index.
 struct Segment {
   std::uint64_t start;
@@ -650,7 +648,7 @@ std::uint64_t count_bars(const char *p, const char *stop, __m256i bar_bytes) {
                                          const HitObjectScanConstants &constants) {
   BeatmapRecord &record = section.record;
   HitObjectCounts &counts = section.counts;
-  if (p == line_end || !is_curve_letter(*p) || counts.sliders >= record.sliders.count)
+  if (counts.sliders >= record.sliders.count)
     return false;
 #if VESK_HAS_AVX2
   SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end, constants,
