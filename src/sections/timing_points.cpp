@@ -111,8 +111,8 @@ bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const Timi
                                                            const char *line, std::size_t length,
                                                            const char *buffer_end,
                                                            ListLineMasks masks) {
-  TimingPoint *point = free_array_slot<TimingPoint>(context.record.timing_points,
-                                                    context.timing_point_count);
+  TimingPoint *point =
+      free_array_slot<TimingPoint>(context.record.timing_points, context.timing_point_count);
   if (point == nullptr)
     return false;
   // The general reader takes the comma mask by address: given a copy made for it, the
