@@ -170,20 +170,36 @@ inline bool may_be_skipped(char first) {
   return static_cast<unsigned char>(first) <= ' ' || first == '/' || first == '[';
 }
 
+// Whether the section's content lines open, as a rule, with a digit: such a line is then known
+// as content from its first byte by one range test. A line that opens with white space or '/'
+// and is content after all has its end searched twice, which such sections can afford.
+enum class LineOpenings { any, digits };
+
 // Hands every content line between begin and the next header to handler, in file order,
 // leading white space included, as handler(const SectionLine &) or handler(start, length);
 // returns the next header line's start, or end. Empty, blank and comment lines and the header
 // are recognised from their first byte before a reader sees anything.
-template <class Handler>
+template <LineOpenings openings = LineOpenings::any, class Handler>
 const char *scan_section_lines(const char *begin, const char *end, Handler &&handler) {
   for (const char *pos = begin, *next; pos < end; pos = next) {
     const char first = *pos;
-    if (is_line_terminator(first)) {
-      next = after_empty_lines(pos, end);
-      continue;
+    if (openings == LineOpenings::any || !is_digit(first)) {
+      if (is_line_terminator(first)) {
+        next = after_empty_lines(pos, end);
+        continue;
+      }
+      if (openings == LineOpenings::digits && may_be_skipped(first)) {
+        const Line line = next_line(pos, end);
+        if (first == '[' && is_header_line(line.start, line.length))
+          return pos;
+        if (is_blank_or_comment(line.start, line.length)) {
+          next = line.next;
+          continue;
+        }
+      }
     }
     const SectionLine line = find_section_line(pos, end, next);
-    if (may_be_skipped(first)) {
+    if (openings == LineOpenings::any && may_be_skipped(first)) {
       if (first == '[' && is_header_line(line.start, line.length))
         return pos;
       if (is_blank_or_comment(line.start, line.length))
