@@ -52,6 +52,7 @@ constexpr LineKind line_kinds[] = {
     {"timing_points/bracket", "[TimingPoints]", "[not a header"},
     {"timing_points/uninherited", "[TimingPoints]", "618,425.775775537569,4,3,2,88,1,0"},
     {"timing_points/inherited", "[TimingPoints]", "2835,-125,4,3,1,74,0,0"},
+    {"timing_points/inherited_fraction", "[TimingPoints]", "91374,-133.333333333333,4,2,1,80,0,0"},
     {"events/empty", "[Events]", ""},
     {"events/comment", "[Events]", "//Storyboard Layer 0 (Background)"},
     {"events/sprite", "[Events]", "Sprite,Background,Centre,\"sb/kite.png\",313,344"},

@@ -27,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (std::string difference = vesk::test::compare_parses(tested, text, expected, text);
         !difference.empty())
       vesk::fuzz::fail("engines_differential_fuzzer", std::string(each->name) + ": " + difference);
+    if (std::string difference = vesk::test::compare_element_bytes(tested, expected);
+        !difference.empty())
+      vesk::fuzz::fail("engines_differential_fuzzer", std::string(each->name) + ": " + difference);
   }
   return 0;
 }

@@ -81,30 +81,67 @@ constexpr std::array<ItemShuffle, 16> make_item_shuffles() {
   return rows;
 }
 
-alignas(16) inline constexpr std::array<ItemShuffle, 16> item_shuffles = make_item_shuffles();
-constexpr std::int8_t none = -128;
-static_assert(item_shuffles[0] == ItemShuffle{none, none, none, 0, none, none, none, 2, none, none,
-                                              none, none, none, none, none, none}); // |1:2
-static_assert(item_shuffles[6] == ItemShuffle{none, none, 0, 1, none, 3, 4, 5, none, none, none,
-                                              none, none, none, none, none}); // |12:345
-static_assert(item_shuffles[15] == ItemShuffle{0, 1, 2, 3, 5, 6, 7, 8, none, none, none, none, none,
-                                               none, none, none}); // |1234:5678
+// The steps from a plain item's '|' to its stop, looked up by the separator bits of the 10
+// bytes after the '|' (bit j for byte j + 1 of the item; bits past the stop are the next item's
+// and change nothing): the item's shuffle row, times 16, and the stop's offset from the '|'.
+// Patterns that no plain item has are zero. One shift and two byte loads per item, where the
+// colon's and stop's offsets took two tzcnt/blsr pairs and the row index four more instructions.
+// One object, so that one register reaches all three tables.
+constexpr unsigned item_pattern_bits = 10;
 
-// The window offset of the next separator, which it then leaves.
-inline std::uint64_t take_separator(std::uint64_t &separators) {
-  const std::uint64_t at = _tzcnt_u64(separators);
-  separators = _blsr_u64(separators);
-  return at;
+struct ItemTables {
+  std::array<ItemShuffle, 16> shuffles;
+  std::array<std::uint8_t, 1 << item_pattern_bits> row_offsets;
+  std::array<std::uint8_t, 1 << item_pattern_bits> lengths;
+};
+
+constexpr ItemTables make_item_tables() {
+  ItemTables tables{make_item_shuffles(), {}, {}};
+  for (unsigned pattern = 0; pattern < tables.lengths.size(); ++pattern) {
+    unsigned colon = 1; // offsets from the '|'
+    while (colon <= item_pattern_bits && ((pattern >> (colon - 1)) & 1) == 0)
+      ++colon;
+    unsigned stop = colon + 1;
+    while (stop <= item_pattern_bits && ((pattern >> (stop - 1)) & 1) == 0)
+      ++stop;
+    const unsigned x = colon - 1, y = stop - colon - 1; // digits
+    if (x >= 1 && x <= 4 && y >= 1 && y <= 4) {
+      tables.row_offsets[pattern] = static_cast<std::uint8_t>(16 * (4 * (x - 1) + y - 1));
+      tables.lengths[pattern] = static_cast<std::uint8_t>(stop);
+    }
+  }
+  return tables;
 }
 
-// The digits of the plain item whose '|' is at window offset bar, in ItemShuffle's layout; its
-// ':' and stop are the next two separators, and bar moves on to the stop.
-inline __m128i take_item_slots(const char *base, std::uint64_t &separators, std::uint64_t &bar) {
-  const std::uint64_t colon = take_separator(separators), stop = take_separator(separators);
+alignas(64) inline constexpr ItemTables item_tables = make_item_tables();
+constexpr std::int8_t none = -128;
+static_assert(item_tables.shuffles[0] == ItemShuffle{none, none, none, 0, none, none, none, 2, none,
+                                                     none, none, none, none, none, none,
+                                                     none}); // |1:2
+static_assert(item_tables.shuffles[6] == ItemShuffle{none, none, 0, 1, none, 3, 4, 5, none, none,
+                                                     none, none, none, none, none,
+                                                     none}); // |12:345
+static_assert(item_tables.shuffles[15] == ItemShuffle{0, 1, 2, 3, 5, 6, 7, 8, none, none, none,
+                                                      none, none, none, none, none}); // |1234:5678
+static_assert(item_tables.row_offsets[0b1010] == 0 && item_tables.lengths[0b1010] == 4); // |1:2|
+static_assert(item_tables.row_offsets[0b1111000100] == 16 * 6 &&
+              item_tables.lengths[0b1111000100] == 7); // |12:345| and more separators after it
+static_assert(item_tables.row_offsets[0b1000010000] == 16 * 15 &&
+              item_tables.lengths[0b1000010000] == 10); // |1234:5678|
+static_assert(item_tables.lengths[0b11] == 0 && item_tables.lengths[0b100000] == 0 &&
+              item_tables.lengths[0] == 0); // an empty number, a fifth digit, no separator
+
+// The digits of the plain item whose '|' is at window offset bar, in ItemShuffle's layout; bar
+// moves on to its stop. later_separators: the window's separators after bar's, bit i for byte
+// i + 1.
+inline __m128i take_item_slots(const char *base, std::uint64_t later_separators,
+                               std::uint64_t &bar) {
+  const std::uint64_t pattern = (later_separators >> bar) & ((1u << item_pattern_bits) - 1);
   const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + bar + 1));
-  const ItemShuffle &row = item_shuffles[4 * (colon - bar) + (stop - colon) - 10];
-  bar = stop;
-  return _mm_shuffle_epi8(text, _mm_load_si128(reinterpret_cast<const __m128i *>(row.data())));
+  const auto *row = reinterpret_cast<const char *>(item_tables.shuffles.data()) +
+                    item_tables.row_offsets[pattern];
+  bar += item_tables.lengths[pattern];
+  return _mm_shuffle_epi8(text, _mm_load_si128(reinterpret_cast<const __m128i *>(row)));
 }
 
 // Eight slots of four right-aligned digits (zeros before them) as floats.
@@ -126,6 +163,7 @@ inline __m256 slot_values(__m256i slots) {
   // Bit j is clear while the j-th separator comes in turn: a ':' at even j, a stop at odd j.
   const std::uint64_t out_of_turn = _pext_u64(plain.stops, separators) ^ 0xAAAAAAAAAAAAAAAA;
   const std::uint64_t items = std::min<std::uint64_t>(_tzcnt_u64(out_of_turn) / 2, room);
+  separators >>= 1;                // bit i for byte i + 1, as take_item_slots reads them
   const char *const base = m.base; // not reloaded after each store to out
   auto *values = reinterpret_cast<float *>(out);
   std::uint64_t bar = at, left = items;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #include "hitobjects/coordinates.h"
 #include "hitobjects/field_bytes.h"
@@ -538,30 +539,35 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
 // (a window after another; no degree, no curve change, so no segments), and a tail that
 // read_masked_tail takes, with valid sample fields. Declines (false, with every counter as it
 // was; points may have been written in the array's room past its count) for any other form,
-// refused ones included: the general reader gives every verdict.
+// refused ones included, and where the points array is nearly full: the general reader gives
+// every verdict.
 [[gnu::always_inline]] inline bool read_usual_slider(SliderWork &work, HitObject &draft,
                                                      const char *p) {
   const ArraySlot &array = work.record.slider_points;
   std::uint64_t &count = work.counts.slider_points;
-  if (p == work.line_end || *p != '|' || count >= array.count)
+  // A plain item takes at least 4 bytes of a window ('|', digit, ':', digit): a window that
+  // starts with room for this many points never fills the array, and its groups need no cap.
+  constexpr std::uint64_t window_items = line_window / 4;
+  if (p == work.line_end || *p != '|' || array.count - count < window_items)
     return false;
-  auto *out = static_cast<PathPoint *>(array.data) + count;
-  const std::uint64_t room = array.count - count;
+  PathPoint *const first = static_cast<PathPoint *>(array.data) + count;
+  PathPoint *const limit = static_cast<PathPoint *>(array.data) + array.count;
+  PathPoint *out = first;
   unsigned at = 0;
-  std::uint64_t taken = 0;
   // Group after group, a window after another, until the path's ','.
   for (;;) {
-    taken += point_run_detail::read_plain_items(
-        work.masks, point_run_detail::plain_item_masks(work.masks, work.end), at, out + taken,
-        room - taken);
+    out += point_run_detail::read_plain_items(
+        work.masks, point_run_detail::plain_item_masks(work.masks, work.end), at, out,
+        std::numeric_limits<std::uint64_t>::max());
     if (has_bit(work.masks.commas, at))
       break;
-    // An item that is not plain at the window's start, or no room left: not the usual path.
-    if (at == 0 || taken == room)
+    // An item that is not plain at the window's start, or too little room: not the usual path.
+    if (at == 0 || static_cast<std::uint64_t>(limit - out) < window_items)
       return false;
     work.masks = classify_line_bytes(work.masks.base + at, work.line_end, work.end, work.constants);
     at = 0;
   }
+  const std::uint64_t taken = static_cast<std::uint64_t>(out - first);
   const char *const comma = work.masks.base + at;
   SliderTail tail;
   if (!read_masked_tail(work, comma, tail) || !has_valid_samples(tail))

@@ -97,7 +97,7 @@ EventHandler event_handler(const char *line, const char *type_end, const char *l
 // the first after its leading blanks, tells: 1 for a storyboard line it counts as ignored (an
 // indented one included, unless blank or a comment), 0 for a comment it skips, -1 when the loop
 // must decide.
-int storyboard_line_value(const char *line, const char *end) {
+[[gnu::always_inline]] inline int storyboard_line_value(const char *line, const char *end) {
   const EventLineStart start = event_line_starts[static_cast<unsigned char>(line[0])];
   if (start == EventLineStart::counted)
     return 1;
@@ -168,12 +168,18 @@ const char *walk_lines(const char *pos, const char *end, std::uint64_t &count) {
   std::uint64_t carry = 1; // pos starts a line
   const char *window = pos;
   const char *stop = nullptr;
-  for (; bytes_left(window, end) > 64; window += 64) {
-    const std::uint64_t terminators = window_terminator_mask(window, end);
-    stop = walk.template walk_window<false>(window, window_line_starts(terminators, carry));
-    if (stop != nullptr)
-      break;
-    carry = terminators >> 63;
+  if (bytes_left(pos, end) > 64) {
+    // The last window with a byte after it, so that every line's second byte lies inside the
+    // buffer.
+    const char *last_full = end - 65;
+    do {
+      const std::uint64_t terminators = full_window_terminator_mask(window);
+      stop = walk.template walk_window<false>(window, window_line_starts(terminators, carry));
+      if (stop != nullptr)
+        break;
+      carry = terminators >> 63;
+      window += 64;
+    } while (window <= last_full);
   }
   if (stop == nullptr && window < end) {
     const std::uint64_t starts = window_line_starts(window_terminator_mask(window, end), carry);

@@ -61,5 +61,29 @@ inline std::uint64_t window_terminator_mask(const char *window, const char *end)
   return join_masks(terminator_mask(block.low), terminator_mask(block.high));
 }
 
+// The masks of 64 bytes that lie inside the buffer: bit i set when byte i is CR or LF
+// (terminators), ',' (commas), not '0' to '9' (non_digits).
+struct WindowMasks {
+  std::uint64_t terminators;
+  std::uint64_t commas;
+  std::uint64_t non_digits;
+};
+
+inline WindowMasks full_window_masks(const char *window, const ListLineBytes &bytes) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(window));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(window + 32));
+  return {
+      join_masks(terminator_mask(low), terminator_mask(high)),
+      join_masks(match_mask(low, bytes.commas), match_mask(high, bytes.commas)),
+      join_masks(non_digit_mask(low, bytes.non_digits), non_digit_mask(high, bytes.non_digits))};
+}
+
+// window_terminator_mask of 64 bytes that lie inside the buffer.
+inline std::uint64_t full_window_terminator_mask(const char *window) {
+  return join_masks(
+      terminator_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(window))),
+      terminator_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(window + 32))));
+}
+
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -102,6 +102,25 @@ bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const Timi
   return append_to_array(record.timing_points, count, point);
 }
 
+#if VESK_HAS_AVX2
+// The verdict on a content line of at most 64 bytes, given its masks (no bit at or beyond
+// length); buffer_end only bounds loads.
+[[gnu::always_inline]] inline bool read_short_timing_point(const TimingPointsContext &context,
+                                                           const char *line, std::size_t length,
+                                                           const char *buffer_end,
+                                                           ListLineMasks masks) {
+  TimingPoint point;
+  // The general reader takes the comma mask by address: given a copy made for it, the
+  // compiler no longer stores both masks for every line the vector reader takes.
+  std::uint64_t commas = masks.commas;
+  if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, context.time_offset,
+                              buffer_end, point) &&
+      !parse_timing_point_line(line, line + length, &commas, context.time_offset, point))
+    return false;
+  return append_timing_point(context.record, context.timing_point_count, point);
+}
+#endif
+
 // The verdict on a content line (leading white space included), stored when accepted. A line
 // that opens with '[' but is not a header (a misspelt one, say) holds no number: rejected
 // before any reader looks at it.
@@ -111,24 +130,16 @@ bool read_timing_point(const TimingPointsContext &context, const SectionLine &se
   const std::size_t length = section_line.length;
   if (line[0] == '[')
     return false;
-  const char *line_end = line + length;
-  TimingPoint point;
 #if VESK_HAS_AVX2
   if (length <= 64) {
     const char *buffer_end = section_line.buffer_end;
-    const ListLineMasks masks =
-        line_masks(section_line.first_block, line, length, buffer_end, bytes);
-    // The general reader takes the comma mask by address: given a copy made for it, the
-    // compiler no longer stores both masks for every line the vector reader takes.
-    std::uint64_t commas = masks.commas;
-    if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, context.time_offset,
-                                buffer_end, point) &&
-        !parse_timing_point_line(line, line_end, &commas, context.time_offset, point))
-      return false;
-    return append_timing_point(context.record, context.timing_point_count, point);
+    return read_short_timing_point(
+        context, line, length, buffer_end,
+        line_masks(section_line.first_block, line, length, buffer_end, bytes));
   }
 #endif
-  return parse_timing_point_line(line, line_end, nullptr, context.time_offset, point) &&
+  TimingPoint point;
+  return parse_timing_point_line(line, line + length, nullptr, context.time_offset, point) &&
          append_timing_point(context.record, context.timing_point_count, point);
 }
 
@@ -163,7 +174,54 @@ const char *read_timing_points_section(SectionInput input, const TimingPointsCon
   auto read_line = [&](const SectionLine &line) {
     rejected += !read_timing_point(context, line, bytes);
   };
+#if VESK_HAS_AVX2
+  // While 64 bytes from a line start lie inside the buffer, one classification of them gives
+  // the line's end, the run of CR and LF bytes after it and its field masks. A line they do
+  // not hold goes through the section loop alone, and so do the last 63 bytes.
+  const char *pos = input.begin;
+  const char *const end = input.end;
+  while (bytes_left(pos, end) >= 64) {
+    const WindowMasks window = full_window_masks(pos, bytes);
+    const std::uint64_t terminators = window.terminators;
+    if ((terminators & 1) != 0) { // empty lines
+      pos += _tzcnt_u64(~terminators);
+      continue;
+    }
+    if (terminators == 0) {
+      const char *next;
+      find_section_line(pos, end, next);
+      const char *stop = scan_section_lines(pos, next, read_line);
+      if (stop != next) {
+        add_to_counter(context.record.invalid_value_count, rejected);
+        return stop;
+      }
+      pos = next;
+      continue;
+    }
+    const auto length = static_cast<unsigned>(_tzcnt_u64(terminators));
+    const char *line = pos;
+    pos += length + _tzcnt_u64(~(terminators >> length));
+    const char first = *line;
+    if (may_be_skipped(first)) {
+      if (first == '[') {
+        if (is_header_line(line, length)) {
+          add_to_counter(context.record.invalid_value_count, rejected);
+          return line;
+        }
+        ++rejected; // holds no number
+        continue;
+      }
+      if (is_blank_or_comment(line, length))
+        continue;
+    }
+    const std::uint64_t inside = low_bits(length);
+    rejected += !read_short_timing_point(context, line, length, end,
+                                         {window.commas & inside, window.non_digits & inside});
+  }
+  const char *next_header = scan_section_lines(pos, end, read_line);
+#else
   const char *next_header = scan_section_lines(input.begin, input.end, read_line);
+#endif
   add_to_counter(context.record.invalid_value_count, rejected);
   return next_header;
 }

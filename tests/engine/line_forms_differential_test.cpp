@@ -136,6 +136,19 @@ constexpr LineCase line_cases[] = {
     {"TimingPoints", "100,500,0,0,0,0,0,0"},
     {"TimingPoints", "100,500,-4,2,1,60,1,0"},
     {"TimingPoints", "100,500,4,2,1,-60,1,0"},
+    // Timing points: decimals of 7 and more digits, near the exact-mantissa limit, fractional
+    // and signed times.
+    {"TimingPoints", "100,333.3333333,4,2,1,60,1,0"},
+    {"TimingPoints", "100,0.1234567,4,2,1,60,1,0"},
+    {"TimingPoints", "100,1234567.1234567,4,2,1,60,1,0"},
+    {"TimingPoints", "100,9007199254740993,4,2,1,60,1,0"},
+    {"TimingPoints", "100,900719925474099.3,4,2,1,60,1,0"},
+    {"TimingPoints", "100,0.30000000000000004,4,2,1,60,1,0"},
+    {"TimingPoints", "100,-0.0,4,2,1,60,0,0"},
+    {"TimingPoints", "1.5,500,4,2,1,60,1,0"},
+    {"TimingPoints", "-0.5,500,4,2,1,60,1,0"},
+    {"TimingPoints", "-0,-0,4,2,1,60,0,0"},
+    {"TimingPoints", "99999999,500,4,2,1,60,1,0"},
     // Timing points: every row of the tail fields' gather (sample index of 1 or 2 digits,
     // volume of 1 to 3, six or eight fields) and the tails beside them that it leaves to the
     // other reader.
@@ -318,6 +331,77 @@ constexpr LineCase line_cases[] = {
     {"HitObjects", "0.5,1,3,0,0"},
     {"HitObjects", "0.333,0.6667,4294967295,1,0"},
     {"HitObjects", "0.5,1,3,1,0\t"},
+    // Long runs of leading zeros (digit counts past every short reader's) and stray signs and
+    // points.
+    {"HitObjects", "1,2,00000000001,1,0"},
+    {"HitObjects", "1,2,0000000000,1,0"},
+    {"HitObjects", "001,002,0000000003,001,00"},
+    {"HitObjects", "1,2,3,0000001,0000002"},
+    {"HitObjects", "0000000000000000000001,2,3,1,0"},
+    {"HitObjects", "1,2,3.0,1,0"},
+    {"HitObjects", "1,2,3,1.0,0"},
+    {"HitObjects", "1,2,3,1,0."},
+    {"HitObjects", "1-,2,3,1,0"},
+    {"HitObjects", "1,2,3,1,0,0:0:0:0:-"},
+    {"HitObjects", "1,2,3,8,0,00000000000000000002000"},
+    {"HitObjects", "1,2,3,128,0,00000000000000000002000:0:0:0:0:"},
+    {"HitObjects", "100,100,1000,2,0,L|0000000000000000000001:1,1,100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,0000000002,100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,0000000000000000000100"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,000000000000000000.5"},
+    {"HitObjects", "100,100,1000,2,0,L|1:2,2,100.0000000000000000000"},
+    {"TimingPoints", "0000000000000000000100,500,4,2,1,60,1,0"},
+    {"TimingPoints", "100,0000000000000000000500,4,2,1,60,1,0"},
+    {"TimingPoints", "100,500.0000000000000000000,4,2,1,60,1,0"},
+    {"TimingPoints", "100,500,00000000004,2,1,60,1,0"},
+    {"TimingPoints", "100,500,4,2,1,00000000060,1,0"},
+    {"TimingPoints", "100,-.5,4,2,1,60,0,0"},
+    {"TimingPoints", "100,5-,4,2,1,60,1,0"},
+    {"TimingPoints", "100.,500,4,2,1,60,1,0"},
+    {"Events", "2,0000000000100,0000000000200"},
+    {"Events", "2,100.,200"},
+    {"Events", "2,-.5,200"},
+    // Spinners and hold notes: the end time in its forms, the sample after it, the kind bits.
+    {"HitObjects", "1,2,3,8,0,@2000"},
+    {"HitObjects", "1,2,3,8,0,2000,@0:0:0:0:"},
+    {"HitObjects", "1,2,3000,8,0,1000"},
+    {"HitObjects", "1,2,3,8,0,-5"},
+    {"HitObjects", "1,2,3,8,0,-0"},
+    {"HitObjects", "1,2,3,8,0,2000.5"},
+    {"HitObjects", "1,2,3,8,0,2000.5,0:0:0:0:"},
+    {"HitObjects", "1,2,3,8,0,1e3"},
+    {"HitObjects", "1,2,3,8,0,99999999"},
+    {"HitObjects", "1,2,3,8,0,123456789"},
+    {"HitObjects", "1,2,3,8,0,"},
+    {"HitObjects", "1,2,3,8,0"},
+    {"HitObjects", "1,2,3,8,0,2000,"},
+    {"HitObjects", "1,2,3,8,0,2000 "},
+    {"HitObjects", "1,2,3,8,0,2000:0:0:0:0:"},
+    {"HitObjects", "1,2,3,8,0,2000,0:0:0:0:x,y"},
+    {"HitObjects", "1,2,3,28,0,2000"},
+    {"HitObjects", "1,2,3,136,0,2000"},
+    {"HitObjects", "1,2,3,129,0,2000:0:0:0:0:"},
+    {"HitObjects", "1,2,3,0,0"},
+    {"HitObjects", "1,2,3,0,0,500"},
+    {"HitObjects", "1,2,3,128,0,@2000:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,2000"},
+    {"HitObjects", "1,2,3,128,0,2000:"},
+    {"HitObjects", "1,2,3,128,0,2000:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,2000,0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,,"},
+    {"HitObjects", "1,2,3,128,0,:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,500.5:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,-500:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,-0:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,12345678:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,123456789:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,1.5e3:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,.5:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,5.:0:0:0:0:"},
+    {"HitObjects", "1,2,3,128,0,2000:0:0:0:0:a.wav"},
+    {"HitObjects", "1,2,3,128,0,2000:0:0:0:0:,x"},
+    {"HitObjects", "1.5,2,3,128,0,2000:0:0:0:0:"},
+    {"HitObjects", "0.5,1,3,8,0,2000"},
     // Sliders: point runs, the tail from the masks, and the general forms beside them.
     {"HitObjects", "100,100,1000,2,0,B|200:200|300:100|400:200,1,@140"},
     {"HitObjects", "100,100,1000,2,0,L|1:2|12:34|123:456|1234:5678|9999:0,1,100"},
@@ -426,6 +510,8 @@ std::string disagreement(const GuardedBuffer &input, const Capacities &caps,
       return std::string(each->name) + ": " + broken;
     if (std::string diff = vesk::test::compare_parses(tested, input.data(), expected, input.data());
         !diff.empty())
+      return std::string(each->name) + ": " + diff;
+    if (std::string diff = vesk::test::compare_element_bytes(tested, expected); !diff.empty())
       return std::string(each->name) + ": " + diff;
   }
   return {};
@@ -561,6 +647,200 @@ TEST(LineForms, RunsOfEmptyLinesAfterLinesOfEveryLength) {
             return;
         }
       }
+    }
+  }
+}
+
+// The i-th item of a path of the given kind: plain (x and y of 1 to 4 digits, their lengths
+// cycling so that the items end at every byte of a window), fractional, or signed.
+std::string path_item(int kind, int i) {
+  const auto x_digits = static_cast<std::size_t>(1 + (i * 5 + kind) % 4);
+  const auto y_digits = static_cast<std::size_t>(1 + (i * 7 / 3) % 4);
+  std::string x = std::string("9876").substr(0, x_digits),
+              y = std::string("1234").substr(0, y_digits);
+  if (kind == 1)
+    x += ".5", y = "0." + y;
+  if (kind == 2 && i % 3 == 1)
+    x = "-" + x + ".25";
+  return "|" + x + ":" + y;
+}
+
+// Paths of 5 to 27 items (one to three 64-byte windows) with one odd item put before each item
+// in turn and after the last, each line ended by the buffer or by CR LF, with room for every
+// point or only for those before the odd item: every implementation stores, refuses and rolls
+// back as the generic one does.
+TEST(LineForms, SliderPathsWithAnOddItemAtEveryPlace) {
+  const char *odd_items[] = {"|12345:1",    "|1:12345",     "|1.5:2", "|-1:2",        "|1:-0",
+                             "|-0.5:-0.9",  "| 1:2",        "|1 :2",  "|1:2 ",        "|:2",
+                             "|1:",         "||",           "|1:2:3", "|B|1:2",       "|L|3:4",
+                             "|B2|1:2",     "|x:1",         "|1e2:3", "|+1:2",        "|1.:2",
+                             "|.5:2",       "|1..5:2",      "|",      "|0.0000001:1", "|99999999:1",
+                             "|131072.5:1", "|1234567.8:1", "|1,2",   "|0:0",         "|0000:0000",
+                             "|-.5:-.5",    "|1-:2",        "|-:2",   "|--1:2"};
+  const char *tails[] = {",1,100", ",2,140.5,2|0|2,0:0|1:2|3:0,1:2:0:0:", ",9001,1", ""};
+  for (const auto &[kind, first] : {std::pair{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {2, 0}}) {
+    for (int items : {5, 14, 27}) {
+      for (int odd_at = 0; odd_at <= items; ++odd_at) {
+        for (const char *odd : odd_items) {
+          std::string path = "B";
+          for (int i = 0; i < items; ++i) {
+            if (i == odd_at)
+              path += odd;
+            path += path_item(kind, first + i);
+          }
+          if (odd_at == items)
+            path += odd;
+          for (const char *tail : tails) {
+            const std::string line = "100,100,1000,2,0," + path + tail;
+            const char *line_end = odd_at % 2 == 0 ? "" : "\r\n";
+            for (int version : {14, 128}) {
+              const GuardedBuffer input(head(version, "HitObjects") + line + line_end);
+              const auto before_odd = static_cast<std::uint64_t>(odd_at);
+              for (const Capacities &caps : {Capacities{4, 4, 4, 4, 4, 64, 64, 4},
+                                             Capacities{4, 4, 4, 4, 4, 1, before_odd, 4}})
+                EXPECT_EQ(disagreement(input, caps), "") << escaped(input.view());
+            }
+          }
+          if (HasFailure())
+            return;
+        }
+      }
+    }
+  }
+}
+
+// Slider tails of every numeric form beside the usual ones (lengths of up to 17 bytes with and
+// without a point, slides of up to 8 digits, long sample fields) after plain paths of every
+// length from 4 to 91 bytes, so that each tail starts, ends and is cut by the buffer at every
+// offset of a 64-byte window.
+TEST(LineForms, SliderTailsAtEveryWindowOffset) {
+  const char *tails[] = {
+      "1,5.",
+      "1,.5",
+      "1,.",
+      "1,..5",
+      "1,1.5.",
+      "1,-0.5",
+      "1,-.5",
+      "1,-0",
+      "2,057.50",
+      "1,131072",
+      "1,131072.0",
+      "1,131072.000000001",
+      "1,131073",
+      "1,0.000000000000001",
+      "1,.000000000000001",
+      "1,9.999999999999999",
+      "1,99.99999999999999",
+      "1,123456789012345.",
+      "1,1234567890123456",
+      "1,00000000000000000000001",
+      "1,0.30000000000000004",
+      "1,1e-3",
+      "1,100\t",
+      "1, 100",
+      "0007,100",
+      "9000,1",
+      "9001,1",
+      "1234567,1",
+      "12345678,1",
+      "0,0",
+      "1,100,",
+      "1,100,,",
+      "1,100,,,",
+      "1,100,0,0:0,0:0:0:0:",
+      "1,100.,0|0,0:0|0:0,0:0:",
+      "2,100,0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0,0:0",
+      "2,100,0|0,0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|1:2,1:2:0:0:",
+      "2,100,0|0,0:0|0:0,1:2:0:0:a-long-name-for-a-sample-file-that-crosses.wav",
+      "2,100,0|0,0:0|0:0,1:2",
+      "2,100,0|0,0:0|0:0,1:2:",
+      "2,100,0|0,0:0|0:0,1:",
+      "2,100,0|0,0:0|0:0,:",
+      "2,100,0|0,0:0|0:,1:2",
+      "2,100,0|0,0:0|0:0|,1:2",
+      "2,100,0|0,00:0|0:0,1:2",
+      "2,100,0|0,0:0|0:0,1:2:0:0:,extra"};
+  for (int version : {14, 128}) {
+    for (std::size_t bars = 0; bars <= 21; ++bars) {
+      for (std::size_t digits = 1; digits <= 4; ++digits) {
+        std::string path = "L";
+        for (std::size_t i = 0; i < bars; ++i)
+          path += "|1:1";
+        path += "|1:" + std::string(digits, '7');
+        for (const char *tail : tails) {
+          const std::string text =
+              head(version, "HitObjects") + "100,100,1000,2,0," + path + "," + tail;
+          for (const char *line_end : {"", "\n"})
+            EXPECT_EQ(disagreement(GuardedBuffer(text + line_end), capacity_sets(false).front()),
+                      "")
+                << escaped(text);
+          // Cut inside the tail (one version is enough).
+          for (std::size_t cut = text.size() - std::strlen(tail);
+               version == 14 && cut < text.size(); ++cut)
+            EXPECT_EQ(
+                disagreement(GuardedBuffer(text.substr(0, cut)), capacity_sets(false).front()), "")
+                << escaped(text.substr(0, cut));
+          if (HasFailure())
+            return;
+        }
+      }
+    }
+  }
+}
+
+// The table's lines of each section, eight at a time in table order with mixed line ends (the
+// zeros of a swept line at a length that crosses 64 bytes now and then), the buffer cut at every
+// byte: the walks over several lines meet the buffer's end at every offset of their windows.
+TEST(LineForms, RunsOfTableLinesCutAtEveryByte) {
+  const char *line_ends[] = {"\n", "\r\n", "\n\n", "\r"};
+  for (const char *section : {"Events", "TimingPoints", "HitObjects"}) {
+    std::vector<std::string> lines;
+    for (const LineCase &c : line_cases)
+      if (std::string_view(c.section) == section)
+        lines.push_back(with_zeros(c.line, lines.size() % 5 == 0 ? 40 : lines.size() % 3));
+    for (std::size_t first = 0; first < lines.size(); first += 8) {
+      std::string text = head(14, section);
+      const std::size_t body = text.size();
+      for (std::size_t i = first; i < lines.size() && i < first + 8; ++i)
+        text += lines[i] + line_ends[i % std::size(line_ends)];
+      for (std::size_t cut = body; cut <= text.size(); ++cut)
+        EXPECT_EQ(disagreement(GuardedBuffer(text.substr(0, cut)), capacity_sets(false).front()),
+                  "")
+            << escaped(text.substr(0, cut));
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
+// Lines of every length up to past three 64-byte windows, then a short run of CR and LF bytes,
+// or a long one that fills a window: the line's end and the run after it meet every offset of
+// the blocks that the section loop searches after the line's first 32 bytes.
+TEST(LineForms, LongLinesThenRunsOfEmptyLines) {
+  const std::string filler(160, '7');
+  const LineCase long_lines[] = {
+      {"Events", "Sprite,Foreground,Centre,\"a.png\",1,2,"},
+      {"Events", "2,100,2"},
+      {"TimingPoints", "100,500,4,2,1,60,1,"},
+      {"HitObjects", "1,2,3,1,0,0:0:0:0:"},
+      {"HitObjects", "100,100,1000,2,0,L|1:2,1,1"},
+  };
+  std::vector<std::string> runs = vesk::test::terminator_runs(2);
+  runs.push_back(std::string(70, '\n'));
+  runs.push_back(std::string(33, '\r') + std::string(33, '\n'));
+  const Capacities caps = capacity_sets(false).front();
+  for (const LineCase &c : long_lines) {
+    const std::string line = c.line + filler;
+    for (std::size_t length = 1; length <= line.size(); ++length) {
+      for (const std::string &run : runs) {
+        const std::string text = head(14, c.section) + line.substr(0, length) + run + "2,5,6";
+        EXPECT_EQ(disagreement(GuardedBuffer(text), caps), "") << escaped(text);
+        const std::string cut = text.substr(0, text.size() - 5);
+        EXPECT_EQ(disagreement(GuardedBuffer(cut), caps), "") << escaped(cut);
+      }
+      if (HasFailure())
+        return;
     }
   }
 }

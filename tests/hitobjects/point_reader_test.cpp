@@ -154,6 +154,19 @@ TEST_P(PointRunReader, TellingItems) {
       {"|,1,1", 0, 0},                  // bar at the path's end
       {"|1:2", 0, 0},                   // line ends inside the item
       {"|1:2|", 1, 4},                  // line ends after a '|'
+      // Fractional items whose two numbers are converted together, and the limits of that:
+      // 8 digits, 5 before the point, no sign; the others one number after the other.
+      {"|143.5:92.25|7:0.0001,1", 2, 21},
+      {"|12345.678:0.1234567,1", 1, 20}, // 8 digits in each, 5 before the point
+      {"|123456.5:1.5,1", 1, 13},        // 6 before the point
+      {"|1.23456789:2.5,1", 1, 15},      // 9 digits
+      {"|99999.999:131071.9,1", 1, 19},  // 6 before the point in y
+      {"|-1.5:2.5|1.5:-2.5,1", 2, 18},   // a sign in either
+      {"|1.5:2..5,1", 0, 0},             // two points in y
+      {"|1.5:.,1", 0, 0},                // a point alone in y
+      {"|.5:5.|00.00:0.,1", 2, 15},      // bare point sides, zeros
+      {"|131072.0:0.5,1", 1, 13},        // the bound, 6 before the point
+      {"|0.1:0.2|0.3:0.7|1.1:2.2|3.3:4.4|5.5:6.6|7.7:8.8,1", 6, 48},
   };
   for (const auto &c : cases) {
     GuardedBuffer buffer(c.text);

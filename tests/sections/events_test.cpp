@@ -313,6 +313,34 @@ TEST_P(EventsWindow, RandomLinesAgreeWithTheGenericImplementation) {
   EXPECT_GT(tested.record.invalid_value_count, 100);
 }
 
+// A storyboard run is walked 64 bytes at a time while a byte follows the window, and its last
+// window apart: a line of each kind opening at every offset around those bounds, the buffer
+// ending right after it or one line later, counts and reads as in the generic implementation.
+TEST_P(EventsWindow, LinesAtWindowBoundsAgreeWithTheGenericImplementation) {
+  const char *lines[] = {" F,0,1",        "  F,0,1",   "_M", "__", "// c", "/x",
+                         "2,1,2",         "0,0,a.png", " ",  "  ", "S",    " /",
+                         "[TimingPoints]"};
+  for (std::size_t offset = 0; offset <= 140; ++offset) {
+    for (const char *line : lines) {
+      for (const char *after : {"", "\n", "\r\n _S\n"}) {
+        // One sprite line fills the bytes before the line (offset 1 leaves an empty line).
+        std::string text(offset, 'x');
+        if (offset > 0) {
+          text[0] = 'S';
+          text[offset - 1] = '\n';
+        }
+        text += std::string(line) + after;
+        GuardedBuffer buffer(text);
+        ListRun tested(4), expected(4);
+        run_section(tested, Section::events, &impl(), buffer);
+        run_section(expected, Section::events, &reference(), buffer);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(same_results(tested, expected));
+      }
+    }
+  }
+}
+
 VESK_TEST_EVERY_IMPLEMENTATION(EventsWindow);
 
 } // namespace

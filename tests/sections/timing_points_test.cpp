@@ -14,11 +14,21 @@ namespace {
 
 class TimingPointsTest : public ::testing::TestWithParam<Build> {
 protected:
+  // Each text is read twice: as it is and followed by a comment line of 64 bytes, so that its
+  // lines are read both where fewer than 64 bytes remain in the buffer and where more do (the
+  // vector reader classifies 64 bytes from each line start there). Both give the same result.
   ListRun parse(std::string_view text, std::int32_t time_offset = 0, std::size_t capacity = 8) {
     GuardedBuffer buffer(text);
     ListRun run(capacity);
     run_section(run, Section::timing_points, GetParam(), buffer, time_offset);
     EXPECT_EQ(run.returned, buffer.end());
+
+    GuardedBuffer padded(std::string(text) + "\n//" + std::string(62, '-'));
+    ListRun padded_run(capacity);
+    run_section(padded_run, Section::timing_points, GetParam(), padded, time_offset);
+    EXPECT_EQ(padded_run.returned, padded.end());
+    padded_run.returned = run.returned;
+    EXPECT_TRUE(same_results(run, padded_run)) << "followed by 64 bytes: " << text;
     return run;
   }
 
@@ -152,19 +162,23 @@ TEST_P(TimingPointsTest, RejectedLines) {
   }
 }
 
+// Each buffer also with 64 bytes after the header, which the vector reader reads a line at a
+// time from 64-byte classifications.
 TEST_P(TimingPointsTest, SkippedLinesAndHeaders) {
-  GuardedBuffer buffer("\n\r\n  \t\n// note\n \t// note\n100,500\n[Colours]\n200,500");
-  ListRun run(8);
-  run_section(run, Section::timing_points, GetParam(), buffer);
-  EXPECT_EQ(run.count, 1u);
-  EXPECT_EQ(run.record.invalid_value_count, 0);
-  EXPECT_EQ(std::string(run.returned, 9), "[Colours]");
+  for (const std::string &after : {std::string(), "//" + std::string(62, '-')}) {
+    GuardedBuffer buffer("\n\r\n  \t\n// note\n \t// note\n100,500\n[Colours]\n200,500" + after);
+    ListRun run(8);
+    run_section(run, Section::timing_points, GetParam(), buffer);
+    EXPECT_EQ(run.count, 1u);
+    EXPECT_EQ(run.record.invalid_value_count, 0);
+    EXPECT_EQ(std::string(run.returned, 9), "[Colours]");
 
-  GuardedBuffer tally("x\n[Colours\n100,500\n[] \t\n");
-  ListRun counted(8);
-  run_section(counted, Section::timing_points, GetParam(), tally);
-  EXPECT_EQ(counted.record.invalid_value_count, 2); // the tally is added at the header
-  EXPECT_EQ(counted.returned, tally.data() + 19);
+    GuardedBuffer tally("x\n[Colours\n100,500\n[] \t\n" + after);
+    ListRun counted(8);
+    run_section(counted, Section::timing_points, GetParam(), tally);
+    EXPECT_EQ(counted.record.invalid_value_count, 2); // the tally is added at the header
+    EXPECT_EQ(counted.returned, tally.data() + 19);
+  }
 }
 
 TEST_P(TimingPointsTest, TerminatorsGiveTheSameRecords) {

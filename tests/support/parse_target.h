@@ -258,6 +258,31 @@ inline std::string compare_parses(const ParseTarget &ta, const char *base_a, con
   return c.result();
 }
 
+// Two parses of the very same buffer (spans then hold the same pointers): every stored element
+// must match byte for byte, padding included, since the engines promise zero padding on every
+// path and a host may compare records whole. Call after compare_parses found the counts equal.
+// Returns the first element that differs, or empty.
+inline std::string compare_element_bytes(const ParseTarget &ta, const ParseTarget &tb) {
+  const ArraySlot *a = &ta.record.breaks, *b = &tb.record.breaks;
+  static constexpr std::size_t sizes[] = {
+      sizeof(BreakPeriod),  sizeof(std::uint32_t), sizeof(TimingPoint), sizeof(HitObject),
+      sizeof(SliderRecord), sizeof(PathSegment),   sizeof(PathPoint),   sizeof(double)};
+  static constexpr const char *names[] = {"breaks",        "combo_colours",   "timing_points",
+                                          "hit_objects",   "sliders",         "slider_segments",
+                                          "slider_points", "velocity_presets"};
+  for (int i = 0; i < 8; ++i) {
+    if (i == 2)
+      continue; // TimingPoint's padding is not promised: the readers fill a draft on the stack
+    const auto *x = static_cast<const unsigned char *>(a[i].data);
+    const auto *y = static_cast<const unsigned char *>(b[i].data);
+    const std::uint64_t count = a[i].count < b[i].count ? a[i].count : b[i].count;
+    for (std::uint64_t e = 0; e < count; ++e)
+      if (std::memcmp(x + e * sizes[i], y + e * sizes[i], sizes[i]) != 0)
+        return std::string(names[i]) + "[" + std::to_string(e) + "]: bytes differ";
+  }
+  return {};
+}
+
 namespace detail {
 
 inline bool span_within(const TextSpan &span, const char *data, std::size_t len) {
