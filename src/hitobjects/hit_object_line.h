@@ -76,7 +76,7 @@ inline bool read_type_extras(const HitObjectLine &line, const char *pos, HitObje
     return read_circle_extras(cursor, pos, object);
   }
   case HitObjectKind::slider:
-    return pos != line.end &&
+    return line.end - pos > 1 && is_curve_letter(pos[1]) &&
            read_slider_extras(section, object, pos + 1, line.end, line.buffer_end, line.constants);
   case HitObjectKind::spinner: {
     const HitObjectLine cursor = line;

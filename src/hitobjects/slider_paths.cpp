@@ -29,8 +29,6 @@ constexpr std::uint64_t degree_limit = 2147483647;
 // A window is moved only when it does not show where a field ends: it must show its first byte.
 constexpr unsigned usual_field = 1;
 
-bool is_curve_letter(char c) { return c == 'B' || c == 'C' || c == 'L' || c == 'P'; }
-
 // The run of points that shares one curve letter; start is an absolute slider_points index.
 struct Segment {
   std::uint64_t start;
@@ -239,14 +237,34 @@ const char *read_slides(SliderWork &work, const char *p, std::int64_t &slides) {
 // the bound.
 [[maybe_unused, gnu::always_inline]] inline bool
 masked_length_value(const LineMasks &m, unsigned at, unsigned n, const char *end, double &length) {
+#if VESK_HAS_AVX2
+  // The lengths written (200, 143.625, 57.1520241458791) are bare digits or digits with one
+  // '.' in up to 16 bytes.
+  const std::uint64_t others = field_bits(m.non_digits, at, n);
+  const char *const p = m.base + at;
   // Up to 8 bare digits (half the lengths written) take one word: the same exact value.
-  if (n != 0 && n <= 8 && field_bits(m.non_digits, at, n) == 0) {
-    const double value = static_cast<double>(combine_digits(load_word8(m.base + at, end), n));
+  if (n != 0 && n <= 8 && others == 0) {
+    const double value = static_cast<double>(combine_digits(load_word8(p, end), n));
     if (!(value <= length_bound))
       return false;
     length = value;
     return true;
   }
+  // One '.' among 2 to 16 bytes: at most 15 digits, an exact mantissa, converted in one
+  // register; the division by an exact power of ten (by 1 when no digit follows the point)
+  // rounds as short_decimal_value does.
+  const unsigned point = first_bit(others);
+  if (n - 2 < 15 && others != 0 && (others & (others - 1)) == 0 && p[point] == '.') {
+    const double value =
+        static_cast<double>(combine_digits_around_point(load_block16(p, end), n - 1, point)) /
+        double_powers_of_ten[n - 1 - point];
+    if (!(value <= length_bound))
+      return false;
+    length = value;
+    return true;
+  }
+#endif
+  // Every other short decimal (a sign, more digits) through its layout.
   DecimalLayout layout;
   if (n == 0 || !masked_decimal_layout(m, at, n, layout))
     return false;
@@ -630,7 +648,7 @@ std::uint64_t count_bars(const char *p, const char *stop, __m256i bar_bytes) {
                                          const HitObjectScanConstants &constants) {
   BeatmapRecord &record = section.record;
   HitObjectCounts &counts = section.counts;
-  if (p == line_end || !is_curve_letter(*p) || counts.sliders >= record.sliders.count)
+  if (counts.sliders >= record.sliders.count)
     return false;
 #if VESK_HAS_AVX2
   SliderWork work(record, counts, static_cast<std::uint8_t>(*p), line_end, end, constants,

@@ -10,7 +10,10 @@ namespace VESK_IMPLEMENTATION {
 
 struct HitObjectSection; // hit_object_line.h: the host's arrays and counts
 
-// Reads a slider's fields from p, the byte after the comma that ends the hit-sound field, to
+inline bool is_curve_letter(char c) { return c == 'B' || c == 'C' || c == 'L' || c == 'P'; }
+
+// Reads a slider's fields from p, the byte after the comma that ends the hit-sound field (before
+// line_end, a curve letter: the caller looks at it, so that a line without one costs no call), to
 // line_end. On success it has appended the slider's points, its segments (format versions from
 // 128) and its SliderRecord to the section's arrays, and set the draft's slider_index and
 // hit_sample. On failure every counter is back where it was and sliders is untouched. end is

@@ -549,7 +549,11 @@ TEST(LineForms, EveryImplementationAgreesAtEveryLengthAndLineEnd) {
     const std::vector<Capacities> sets = capacity_sets(is_slider(c));
     for (int version : format_versions) {
       for (const std::string &line : swept_lines(c)) {
-        for (const char *line_end : {"", "\n", "\r\n", "\r"}) {
+        // The last: a comment line of 64 bytes after it, so that a reader that classifies 64
+        // bytes from a line's start at once (while they lie inside the buffer) reads it there.
+        for (const char *line_end :
+             {"", "\n", "\r\n", "\r",
+              "\n// a comment line of sixty-four bytes after the line read above.\n"}) {
           const std::string text = head(version, c.section) + line + line_end;
           const GuardedBuffer input(text);
           for (std::size_t i = 0; i < sets.size(); ++i)
@@ -705,6 +709,28 @@ TEST(LineForms, SliderPathsWithAnOddItemAtEveryPlace) {
             return;
         }
       }
+    }
+  }
+}
+
+// A slider of 1 to 40 plain items after one that holds three points, with room in the points
+// array for none of its points, for each count in between and for all of them: the line is
+// stored or rejected, and the points and segments rolled back, as the generic engine does.
+TEST(LineForms, PlainPathsWithEveryRoomLeft) {
+  for (int version : {14, 128}) {
+    for (int items = 1; items <= 40; ++items) {
+      std::string path = "B";
+      for (int i = 0; i < items; ++i)
+        path += path_item(0, i);
+      const std::string text = head(version, "HitObjects") +
+                               "100,100,1000,2,0,L|1:1|2:2|3:3,1,100\n100,100,1000,2,0," + path +
+                               ",2,100\n1,2,3,1,0\n100,100,1000,2,0,L|4:4,1,100";
+      const GuardedBuffer input(text);
+      for (std::uint64_t room = 0; room <= static_cast<std::uint64_t>(items) + 1; ++room)
+        EXPECT_EQ(disagreement(input, Capacities{4, 4, 4, 4, 4, 4, 3 + room, 4}), "")
+            << escaped(text) << " (room " << room << ")";
+      if (HasFailure())
+        return;
     }
   }
 }
