@@ -237,14 +237,34 @@ const char *read_slides(SliderWork &work, const char *p, std::int64_t &slides) {
 // the bound.
 [[maybe_unused, gnu::always_inline]] inline bool
 masked_length_value(const LineMasks &m, unsigned at, unsigned n, const char *end, double &length) {
+#if VESK_HAS_AVX2
+  // The lengths written (200, 143.625, 57.1520241458791) are bare digits or digits with one
+  // '.' in up to 16 bytes.
+  const std::uint64_t others = field_bits(m.non_digits, at, n);
+  const char *const p = m.base + at;
   // Up to 8 bare digits (half the lengths written) take one word: the same exact value.
-  if (n != 0 && n <= 8 && field_bits(m.non_digits, at, n) == 0) {
-    const double value = static_cast<double>(combine_digits(load_word8(m.base + at, end), n));
+  if (n != 0 && n <= 8 && others == 0) {
+    const double value = static_cast<double>(combine_digits(load_word8(p, end), n));
     if (!(value <= length_bound))
       return false;
     length = value;
     return true;
   }
+  // One '.' among 2 to 16 bytes: at most 15 digits, an exact mantissa, converted in one
+  // register; the division by an exact power of ten (by 1 when no digit follows the point)
+  // rounds as short_decimal_value does.
+  const unsigned point = first_bit(others);
+  if (n - 2 < 15 && others != 0 && (others & (others - 1)) == 0 && p[point] == '.') {
+    const double value =
+        static_cast<double>(combine_digits_around_point(load_block16(p, end), n - 1, point)) /
+        double_powers_of_ten[n - 1 - point];
+    if (!(value <= length_bound))
+      return false;
+    length = value;
+    return true;
+  }
+#endif
+  // Every other short decimal (a sign, more digits) through its layout.
   DecimalLayout layout;
   if (n == 0 || !masked_decimal_layout(m, at, n, layout))
     return false;

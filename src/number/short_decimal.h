@@ -116,6 +116,14 @@ inline std::uint64_t combine_layout_words(const char *q, const DecimalLayout &la
 }
 
 #if VESK_HAS_AVX2
+// The value of the digits in the last bytes of a register (zeros before them): multiply-adds
+// join them in pairs, fours and eights.
+inline std::uint64_t join_aligned_digits(__m128i aligned) {
+  const __m128i eights = join_quad_pairs(join_digit_quads(aligned));
+  const std::uint64_t both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+  return (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
+}
+
 // The value of a layout's digits when they and the point fit in 16 bytes, q being the first
 // digit: one shuffle drops the point and moves the digits to the end of the register (zeros
 // before them), then multiply-adds join them in pairs, fours and eights.
@@ -130,10 +138,21 @@ inline std::uint64_t combine_layout_vector(const char *q, const DecimalLayout &l
   if (layout.has_point)
     index = _mm_sub_epi8(
         index, _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(layout.integer_digits - 1))));
-  const __m128i aligned = _mm_shuffle_epi8(values, index);
-  const __m128i eights = join_quad_pairs(join_digit_quads(aligned));
-  const std::uint64_t both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
-  return (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
+  return join_aligned_digits(_mm_shuffle_epi8(values, index));
+}
+
+// The value of digits digits (1 to 16) among the first bytes of block, where a point at offset
+// point (64 when there is none) is dropped, as combine_layout_vector joins them; no branch on
+// whether there is a point, for a caller that found it in a byte mask.
+inline std::uint64_t combine_digits_around_point(__m128i block, unsigned digits, unsigned point) {
+  const __m128i values = _mm_sub_epi8(block, _mm_set1_epi8('0'));
+  const __m128i index =
+      _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                   _mm_set1_epi8(static_cast<char>(static_cast<int>(digits) - 16)));
+  // Indexes of digits after the point step over it; those of the zeros before the first digit
+  // stay negative.
+  const __m128i step = _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(point - 1)));
+  return join_aligned_digits(_mm_shuffle_epi8(values, _mm_sub_epi8(index, step)));
 }
 #endif
 

@@ -104,20 +104,26 @@ bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const Timi
 
 #if VESK_HAS_AVX2
 // The verdict on a content line of at most 64 bytes, given its masks (no bit at or beyond
-// length); buffer_end only bounds loads.
+// length); buffer_end only bounds loads. The record is built in the array's next slot, which a
+// rejected line leaves written past the count; with the array full, every line is rejected
+// unread, as append_timing_point rejects a valid one.
 [[gnu::always_inline]] inline bool read_short_timing_point(const TimingPointsContext &context,
                                                            const char *line, std::size_t length,
                                                            const char *buffer_end,
                                                            ListLineMasks masks) {
-  TimingPoint point;
+  TimingPoint *point =
+      free_array_slot<TimingPoint>(context.record.timing_points, context.timing_point_count);
+  if (point == nullptr)
+    return false;
   // The general reader takes the comma mask by address: given a copy made for it, the
   // compiler no longer stores both masks for every line the vector reader takes.
   std::uint64_t commas = masks.commas;
   if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, context.time_offset,
-                              buffer_end, point) &&
-      !parse_timing_point_line(line, line + length, &commas, context.time_offset, point))
+                              buffer_end, *point) &&
+      !parse_timing_point_line(line, line + length, &commas, context.time_offset, *point))
     return false;
-  return append_timing_point(context.record, context.timing_point_count, point);
+  ++context.timing_point_count;
+  return true;
 }
 #endif
 

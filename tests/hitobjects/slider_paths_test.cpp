@@ -145,6 +145,28 @@ TEST_P(SliderPath, FieldsAfterTheHead) {
       {"L|1:1,1,1.0000000000001", 14, true, 1, 1.0000000000001, {{1, 1}}},
       {"L|1:1,1,1.00000000000001", 14, true, 1, 1.00000000000001, {{1, 1}}},
       {"L|1:1,1,99999999.5", 14, false},
+      // one '.' in up to 16 bytes, converted in one register, and just beyond
+      {"L|1:1,1,131071.999999999", 14, true, 1, 131071.999999999, {{1, 1}}},
+      {"L|1:1,1,131072.000000000", 14, true, 1, 131072, {{1, 1}}},
+      {"L|1:1,1,131072.000000001", 14, false},
+      {"L|1:1,1,0.00000000000001", 14, true, 1, 0.00000000000001, {{1, 1}}},
+      {"L|1:1,1,.000000000000001", 14, true, 1, 0.000000000000001, {{1, 1}}},
+      {"L|1:1,1,000000000000012.", 14, true, 1, 12, {{1, 1}}},
+      {"L|1:1,1,123456789012345.", 14, false},
+      {"L|1:1,1,57.15202414587912", 14, true, 1, 57.15202414587912, {{1, 1}}},
+      {"L|1:1,1,57.1520241458791,0|0,0:0,0:0:0:0:",
+       14,
+       true,
+       1,
+       57.1520241458791,
+       {{1, 1}},
+       "0|0",
+       "0:0",
+       "0:0:0:0:"},
+      {"L|1:1,1,-0.5", 14, true, 1, 0, {{1, 1}}},
+      {"L|1:1,1,1.5.5", 14, false},
+      {"L|1:1,1,.", 14, false},
+      {"L|1:1,1,1.5x", 14, false},
       {"L|1:1,1, 7 ", 14, true, 1, 7, {{1, 1}}},
       {"L|1:1,1,7x", 14, false},
       {"L|1:1,1,", 14, false},
@@ -438,6 +460,7 @@ TEST_P(SliderPath, PointsAfterACurveChange) {
 // implementation stores what the generic one stores.
 TEST_P(SliderPath, TailsAtEveryWindowOffset) {
   const char *tails[] = {"1,57.1520241458791,0|2,0:0|0:0,0:0:0:0:",
+                         "2,0.00000000000001,0|0|2,0:0|1:2|0:0,1:2:0:70:",
                          "3,20,0|0|0|0,0:0|1:2|0:0|0:0,1:2:",
                          "2,100",
                          "1",
@@ -465,7 +488,7 @@ TEST_P(SliderPath, TailsAtEveryWindowOffset) {
       }
     }
     SectionRun run(impl(), all_lines, version, hit_object_capacities(1000, 1000, 64, 20000));
-    EXPECT_EQ(run.object_count(), 72u * 6); // the first six tails are accepted
+    EXPECT_EQ(run.object_count(), 72u * 7); // the first seven tails are accepted
   }
 }
 

@@ -237,16 +237,24 @@ TEST_P(TimingPointsTest, LongBeatLengthsAreCorrectlyRounded) {
   EXPECT_FALSE(parse_one("0,-9999999999,4,0,0,100,1,0").has_value());
 }
 
+// Also with a rejected line first, which may leave its slot written past the count, and with
+// 64 bytes after the lines.
 TEST_P(TimingPointsTest, FullArrayRejectsAndCounts) {
-  GuardedBuffer buffer("1,500,4,0,0,100,1,0\n2,500\n3,500,4,0,0,100,1,0\nbad\n4,500");
-  ListRun run(8);
-  run.record.timing_points.count = 1; // capacity 1; the sentinel behind it must stay untouched
-  run.timing_points[1].meter = -7;
-  run_section(run, Section::timing_points, GetParam(), buffer);
-  EXPECT_EQ(run.count, 1u);
-  EXPECT_EQ(run.timing_points[0].time, 1);
-  EXPECT_EQ(run.timing_points[1].meter, -7);
-  EXPECT_EQ(run.record.invalid_value_count, 4);
+  for (const char *before : {"", "9,500,4,9,0,100,1,0\n"}) {
+    for (const std::string &after : {std::string(), "\n//" + std::string(62, '-')}) {
+      GuardedBuffer buffer(
+          before + std::string("1,500,4,0,0,100,1,0\n2,500\n3,500,4,0,0,100,1,0\nbad\n4,500") +
+          after);
+      ListRun run(8);
+      run.record.timing_points.count = 1; // capacity 1; the sentinel behind it must stay untouched
+      run.timing_points[1].meter = -7;
+      run_section(run, Section::timing_points, GetParam(), buffer);
+      EXPECT_EQ(run.count, 1u);
+      EXPECT_TRUE(same_point(run.timing_points[0], point(1, 500, 4, 0, 0, 100)));
+      EXPECT_EQ(run.timing_points[1].meter, -7);
+      EXPECT_EQ(run.record.invalid_value_count, *before != 0 ? 5 : 4);
+    }
+  }
 }
 
 TEST_P(TimingPointsTest, SecondSectionAppends) {
