@@ -183,10 +183,12 @@ const char *read_timing_points_section(SectionInput input, const TimingPointsCon
 #if VESK_HAS_AVX2
   // While 64 bytes from a line start lie inside the buffer, one classification of them gives
   // the line's end, the run of CR and LF bytes after it and its field masks. A line they do
-  // not hold goes through the section loop alone, and so do the last 63 bytes.
+  // not hold goes through the section loop alone, and so do the buffer's last bytes: the loop
+  // stops where the vector reader's overreads past a line of up to 63 bytes could leave the
+  // buffer, so that it never needs its padded copy.
   const char *pos = input.begin;
   const char *const end = input.end;
-  while (bytes_left(pos, end) >= 64) {
+  while (bytes_left(pos, end) >= 64 + timing_point_vector::overread) {
     const WindowMasks window = full_window_masks(pos, bytes);
     const std::uint64_t terminators = window.terminators;
     if ((terminators & 1) != 0) { // empty lines
