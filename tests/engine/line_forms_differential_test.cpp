@@ -572,11 +572,12 @@ TEST(LineForms, EveryImplementationAgreesAtEveryLengthAndLineEnd) {
     const std::vector<Capacities> sets = capacity_sets(is_slider(c));
     for (int version : format_versions) {
       for (const std::string &line : swept_lines(c)) {
-        // The last: a comment line of 64 bytes after it, so that a reader that classifies 64
-        // bytes from a line's start at once (while they lie inside the buffer) reads it there.
-        for (const char *line_end :
-             {"", "\n", "\r\n", "\r",
-              "\n// a comment line of sixty-four bytes after the line read above.\n"}) {
+        // The last: a comment line of 100 bytes after it, so that a reader that classifies 64
+        // bytes from a line's start at once (while they and its overreads lie inside the
+        // buffer) reads it there.
+        for (const char *line_end : {"", "\n", "\r\n", "\r",
+                                     "\n// a comment line of a hundred bytes after the line read "
+                                     "above, so that windows reach past it.......\n"}) {
           const std::string text = head(version, c.section) + line + line_end;
           const GuardedBuffer input(text);
           for (std::size_t i = 0; i < sets.size(); ++i)
