@@ -403,11 +403,14 @@ struct SliderTail {
   };
   const unsigned slides_end = next_stop();
   const unsigned slides_digits = slides_end - 1;
-  // Digits only between the ',' (bit 0, a non-digit) and the slides' end.
-  if (slides_digits == 0 || slides_digits > 7 || ((m.non_digits >> at) & low_bits(slides_end)) != 1)
+  // 1 to 4 digits only between the ',' (bit 0, a non-digit) and the slides' end (more are
+  // beyond the limit but for leading zeros: the general reader's).
+  if (slides_digits - 1 > 3 || ((m.non_digits >> at) & low_bits(slides_end)) != 1)
     return false;
+  // The 4 bytes that end with the last digit lie in the line: the curve letter and the fields
+  // before it stand before the ','.
   const std::int64_t slides =
-      static_cast<std::int64_t>(combine_digits(load_word8(comma + 1, work.end), slides_digits));
+      combine_last_four_digits(load_known_word4(comma + slides_end - 4), slides_digits);
   if (slides > slides_limit)
     return false;
   tail.slides = slides;
