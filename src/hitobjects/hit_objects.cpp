@@ -2,6 +2,7 @@
 
 #include "hitobjects/fast_path.h"
 #include "hitobjects/hit_object_line.h"
+#include "hitobjects/timed_objects.h"
 #include "record/counters.h"
 #include "text/line_scanner.h"
 
@@ -146,6 +147,20 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
         close_slider_record(run, object);
       else
         ++run.rejected_lines;
+#if VESK_HAS_AVX2
+    } else if ((fields.type & (VESK_HIT_CIRCLE | VESK_HIT_SLIDER)) == 0) {
+      // A spinner or a hold note (or a line of no kind, which its reader rejects), read and
+      // written into its slot out of line (the generic engine reads them below).
+      const TimedObjectStored stored =
+          read_timed_object(*run.next, line.start + fields.end_of_fields, line.end, line.buffer_end,
+                            fields.time, fields.head, run.time_offset);
+      if (stored == TimedObjectStored::none) {
+        ++run.rejected_lines;
+      } else {
+        ++run.next;
+        run.combo_forced = stored == TimedObjectStored::spinner;
+      }
+#endif
     } else {
       HitObject object = object_from_fast_fields(fields);
       if (read_type_extras(line, line.start + fields.end_of_fields, section, object))

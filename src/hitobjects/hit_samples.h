@@ -21,6 +21,35 @@ inline bool is_sample_shape8(std::uint64_t word) {
          ((x + 0x0006000600060006) & 0x0010001000100010) == 0;
 }
 
+// True when the text at offset s of the bytes that two masks show (bit i for byte i) opens
+// with four runs of 1 to 9 digits, each ended by ':': an acceptable hit-sample field whatever
+// follows, and no run leaves the 32-bit range. non_digits has a bit for every byte that is not
+// a digit, every byte from the line's end on and every bit past the bytes shown (those read as
+// non-digits that are no colons, so a run the masks cut is never taken); colons a bit for every
+// ':' of the line. s is at most 60, with at least four bits of non_digits at or above it.
+inline bool proves_sample_fields(std::uint64_t non_digits, std::uint64_t colons, unsigned s) {
+  const std::uint64_t rest = non_digits >> s;
+  std::uint64_t separators = rest;
+  const auto q1 = static_cast<std::uint32_t>(__builtin_ctzll(separators));
+  separators &= separators - 1;
+  const auto q2 = static_cast<std::uint32_t>(__builtin_ctzll(separators));
+  separators &= separators - 1;
+  const auto q3 = static_cast<std::uint32_t>(__builtin_ctzll(separators));
+  separators &= separators - 1;
+  const auto q4 = static_cast<std::uint32_t>(__builtin_ctzll(separators));
+  // Byte lanes q1, then the gaps between separators (each 1 to 64, so no lane borrows): the
+  // run lengths, plus one for all but the first. Below the minimum (1, 2, 2, 2) subtracting it
+  // sets the lane's top bit (the carries of passing lanes are counted in the constant); above
+  // the maximum (9, 10, 10, 10) adding 0x80 - (maximum + 1) does.
+  const std::uint32_t d = q1 | q2 << 8 | q3 << 16 | q4 << 24;
+  const std::uint32_t lanes = d - (d << 8);
+  const std::uint32_t out_of_bounds = ((lanes + 0xFDFDFDFF) | (lanes + 0x75757576)) & 0x80808080;
+  // The four separators must be colons: the masks agree up to the fourth.
+  const std::uint64_t fourth = std::uint64_t{1} << q4;
+  const std::uint64_t not_colons = (rest ^ (colons >> s)) & (fourth | (fourth - 1));
+  return (out_of_bounds | not_colons) == 0;
+}
+
 // True when the span is an acceptable hit-sample field (an empty span is). Reads no byte
 // outside the span.
 bool is_valid_hit_sample(TextSpan span, HitSampleMode mode);

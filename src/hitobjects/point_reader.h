@@ -187,6 +187,10 @@ inline __m256 slot_values(__m256i slots) {
     const __m256i slots = _mm256_castsi128_si256(take_item_slots(base, separators, bar));
     _mm_storel_pi(reinterpret_cast<__m64 *>(values), _mm256_castps256_ps128(slot_values(slots)));
   }
+  // at was in the window and every stop lies in it: told so, the callers' tests of at (has_bit,
+  // the window's end) lose their range checks.
+  if (bar >= line_window)
+    __builtin_unreachable();
   at = static_cast<unsigned>(bar);
   return items;
 }

@@ -4,6 +4,7 @@
 #include "record/counters.h"
 #include "record/host_arrays.h"
 #include "text/block_load.h"
+#include "text/byte_search.h"
 #include "text/line_scanner.h"
 #include "text/text_span.h"
 
@@ -13,8 +14,9 @@ namespace VESK_IMPLEMENTATION {
 namespace {
 
 // The first "//" in [line, end), or end.
-const char *find_comment(const char *line, const char *end) {
-  for (const char *p = find_byte(line, end, '/'); p < end; p = find_byte(p + 1, end, '/')) {
+const char *find_comment(const char *line, const char *end, const char *buffer_end) {
+  for (const char *p = find_byte_in_line(line, end, buffer_end, '/'); p < end;
+       p = find_byte_in_line(p + 1, end, buffer_end, '/')) {
     if (end - p >= 2 && p[1] == '/')
       return p;
   }
@@ -45,15 +47,17 @@ bool is_combo_key(const char *key, const char *key_end) {
 
 } // namespace
 
-bool parse_rgb_triplet(const char *begin, const char *end, std::uint32_t &colour) {
-  const char *first_end = find_byte(begin, end, ',');
+bool parse_rgb_triplet(const char *begin, const char *end, const char *buffer_end,
+                       std::uint32_t &colour) {
+  auto next_comma = [&](const char *p) { return find_byte_in_line(p, end, buffer_end, ','); };
+  const char *first_end = next_comma(begin);
   if (first_end == end)
     return false;
-  const char *second_end = find_byte(first_end + 1, end, ',');
+  const char *second_end = next_comma(first_end + 1);
   if (second_end == end)
     return false;
-  const char *third_end = find_byte(second_end + 1, end, ',');
-  if (third_end != end && find_byte(third_end + 1, end, ',') != end)
+  const char *third_end = next_comma(second_end + 1);
+  if (third_end != end && next_comma(third_end + 1) != end)
     return false;
   std::uint32_t red, green, blue;
   if (!read_component(begin, first_end, red) || !read_component(first_end + 1, second_end, green) ||
@@ -76,11 +80,12 @@ void append_combo_colour(const char *key, const char *key_end, std::uint32_t col
 }
 
 // The value is judged before the key: a bad value counts whatever its key.
-void parse_colour_line(const ColoursContext &context, const char *line, std::size_t length) {
+void parse_colour_line(const ColoursContext &context, const char *line, std::size_t length,
+                       const char *buffer_end) {
   const char *end = line + length;
   if (length >= 2)
-    end = find_comment(line, end);
-  const char *colon = find_byte(line, end, ':');
+    end = find_comment(line, end, buffer_end);
+  const char *colon = find_byte_in_line(line, end, buffer_end, ':');
   if (line == end || colon == end) {
     count_invalid_value(context.record);
     return;
@@ -88,7 +93,7 @@ void parse_colour_line(const ColoursContext &context, const char *line, std::siz
   const char *value = colon + 1, *value_end = end;
   trim_blanks(value, value_end);
   std::uint32_t colour;
-  if (!parse_rgb_triplet(value, value_end, colour)) {
+  if (!parse_rgb_triplet(value, value_end, buffer_end, colour)) {
     count_invalid_value(context.record);
     return;
   }
@@ -100,8 +105,8 @@ void parse_colour_line(const ColoursContext &context, const char *line, std::siz
 
 const char *read_colours_section(SectionInput input, const ColoursContext &context) {
   return scan_section_lines(input.begin, input.end,
-                            [&context](const char *line, std::size_t length) {
-                              parse_colour_line(context, line, length);
+                            [&context, &input](const char *line, std::size_t length) {
+                              parse_colour_line(context, line, length, input.end);
                             });
 }
 

@@ -14,11 +14,15 @@ namespace VESK_IMPLEMENTATION {
 const char *read_colours_section(SectionInput input, const ColoursContext &context);
 
 // One content line (terminator excluded): appends a combo colour, counts a bad value, or passes
-// over a good value under another key.
-void parse_colour_line(const ColoursContext &context, const char *line, std::size_t length);
+// over a good value under another key. buffer_end, at or after the line's end, only bounds the
+// block loads of the byte searches.
+void parse_colour_line(const ColoursContext &context, const char *line, std::size_t length,
+                       const char *buffer_end);
 
-// "r,g,b" with components 0 to 255 and an optional fourth field that is not read.
-bool parse_rgb_triplet(const char *begin, const char *end, std::uint32_t &colour);
+// "r,g,b" with components 0 to 255 and an optional fourth field that is not read; buffer_end as
+// for parse_colour_line.
+bool parse_rgb_triplet(const char *begin, const char *end, const char *buffer_end,
+                       std::uint32_t &colour);
 
 // Appends colour when the key is "Combo" followed by a number from 1 to 8.
 void append_combo_colour(const char *key, const char *key_end, std::uint32_t colour,

@@ -104,20 +104,26 @@ bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const Timi
 
 #if VESK_HAS_AVX2
 // The verdict on a content line of at most 64 bytes, given its masks (no bit at or beyond
-// length); buffer_end only bounds loads.
+// length); buffer_end only bounds loads. The record is built in the array's next slot, which a
+// rejected line leaves written past the count; with the array full, every line is rejected
+// unread, as append_timing_point rejects a valid one.
 [[gnu::always_inline]] inline bool read_short_timing_point(const TimingPointsContext &context,
                                                            const char *line, std::size_t length,
                                                            const char *buffer_end,
                                                            ListLineMasks masks) {
-  TimingPoint point;
+  TimingPoint *point =
+      free_array_slot<TimingPoint>(context.record.timing_points, context.timing_point_count);
+  if (point == nullptr)
+    return false;
   // The general reader takes the comma mask by address: given a copy made for it, the
   // compiler no longer stores both masks for every line the vector reader takes.
   std::uint64_t commas = masks.commas;
   if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, context.time_offset,
-                              buffer_end, point) &&
-      !parse_timing_point_line(line, line + length, &commas, context.time_offset, point))
+                              buffer_end, *point) &&
+      !parse_timing_point_line(line, line + length, &commas, context.time_offset, *point))
     return false;
-  return append_timing_point(context.record, context.timing_point_count, point);
+  ++context.timing_point_count;
+  return true;
 }
 #endif
 
@@ -177,10 +183,12 @@ const char *read_timing_points_section(SectionInput input, const TimingPointsCon
 #if VESK_HAS_AVX2
   // While 64 bytes from a line start lie inside the buffer, one classification of them gives
   // the line's end, the run of CR and LF bytes after it and its field masks. A line they do
-  // not hold goes through the section loop alone, and so do the last 63 bytes.
+  // not hold goes through the section loop alone, and so do the buffer's last bytes: the loop
+  // stops where the vector reader's overreads past a line of up to 63 bytes could leave the
+  // buffer, so that it never needs its padded copy.
   const char *pos = input.begin;
   const char *const end = input.end;
-  while (bytes_left(pos, end) >= 64) {
+  while (bytes_left(pos, end) >= 64 + timing_point_vector::overread) {
     const WindowMasks window = full_window_masks(pos, bytes);
     const std::uint64_t terminators = window.terminators;
     if ((terminators & 1) != 0) { // empty lines

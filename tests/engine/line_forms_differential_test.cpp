@@ -986,6 +986,35 @@ TEST(LineForms, CircleSamplesFromTheFastPathAsTheGeneralReaderReadsThem) {
   }
 }
 
+// The fast path's time, type and hit sound of every length it takes, at and beside its limits,
+// in every kind of line: each line is read as its twin ('000' before x, which the fast path
+// declines) is read by the general reader, whatever the engine.
+TEST(LineForms, FastPathFieldsAsTheGeneralReaderReadsThem) {
+  const char *times[] = {"0",          "9",          "99999999",   "100000000",  "999999999",
+                         "1000000000", "2147483647", "2147483648", "4294967295", "4294967303",
+                         "9999999999", "0000000000", "0000000001"};
+  const char *types[] = {"1,0",  "5,15",  "21,99", "101,9",  "2,0",   "6,2",
+                         "12,0", "128,0", "0,0",   "255,99", "999,99"};
+  const char *rests[] = {"", ",0:0:0:0:", ",L|1:1,1,100", ",3000", ",3000:0:0:0:0:", ",x"};
+  for (const char *time : times) {
+    for (const char *type : types) {
+      for (const char *rest : rests) {
+        const std::string line = std::string("12,345,") + time + "," + type + rest;
+        for (const vesk::Implementation *each : vesk::available_implementations()) {
+          const CircleRead a = read_circle(*each, line), b = read_circle(*each, "000" + line);
+          const std::string label = std::string(each->name) + ": " + line;
+          EXPECT_EQ(a.count, b.count) << label;
+          EXPECT_EQ(a.invalid, b.invalid) << label;
+          EXPECT_EQ(a.lines, b.lines) << label;
+          EXPECT_EQ(b.fast, 0) << label;
+          EXPECT_EQ(a.sample, b.sample) << label;
+          EXPECT_EQ(std::memcmp(&a.object, &b.object, offsetof(HitObject, hit_sample)), 0) << label;
+        }
+      }
+    }
+  }
+}
+
 // Sliders too: a slider whose leading fields the fast path takes has its record begun in its
 // slot, and must come out byte for byte as its twin's from the general reader (the host's
 // array is filled with a known byte, so a byte the store leaves shows).

@@ -574,8 +574,9 @@ TEST_P(HitObjectSection, RunsOfEmptyLinesAgreeAtEveryCut) {
 
 // Spinner and hold-note end times of 1 to 9 digits, bare or signed, ended by every kind of
 // byte and followed by samples of each kind, placed so that the end time and its sample fall on
-// both sides of the first 32 bytes, the line cut at every byte from the end time on: every
-// implementation agrees with the generic one's general readers, counters included.
+// both sides of the first 32 bytes, the line cut at every byte from the end time on, at the
+// buffer's end and followed by another line (where the readers of the masks may load past it):
+// every implementation agrees with the generic one's general readers, counters included.
 TEST_P(HitObjectSection, EndTimesAgreeAtEveryCut) {
   const std::string heads[] = {"1,2,3,", "256,192,12345,", "999,999,2147483647,"};
   const std::string kinds[] = {"8,0,", "12,2,", "128,0,", "128,10,", "129,0,"};
@@ -593,7 +594,11 @@ TEST_P(HitObjectSection, EndTimesAgreeAtEveryCut) {
                                ".5:0:0:0:0:",
                                " :0:0",
                                ":1:2::4:",
-                               ",123456789:2:3:4:"};
+                               ",123456789:2:3:4:",
+                               ":1:2:0:70:",
+                               ",1:2:0:70:,",
+                               ":0:0:0:0:a-sample-name-that-runs-past-the-block.wav",
+                               ",0:0:0:0:a-sample-name-that-runs-past-the-block.wav"};
   const std::string digits = "907856341";
   for (const std::string &head : heads)
     for (const std::string &kind : kinds)
@@ -604,6 +609,10 @@ TEST_P(HitObjectSection, EndTimesAgreeAtEveryCut) {
             const std::size_t field = head.size() + kind.size();
             for (std::size_t cut = field; cut <= line.size(); ++cut) {
               SectionRun run(impl(), line.substr(0, cut), cut % 2 ? 14 : 4);
+              SectionRun followed(impl(),
+                                  line.substr(0, cut) + (cut % 3 ? "\n" : "\r\n") +
+                                      "256,192,1000,1,0,0:0:0:0:after.wav\n",
+                                  cut % 2 ? 14 : 4);
               if (HasFailure()) {
                 ADD_FAILURE() << "line '" << line.substr(0, cut) << "'";
                 return;

@@ -12,23 +12,28 @@
 namespace vesk::test {
 namespace {
 
+// A comment line long enough that every line before it lies at least 80 bytes before the
+// buffer's end: the vector reader's window loop reads such lines (64 bytes classified, and up to
+// 16 read past a line of at most 63), the section loop the last ones.
+const std::string window_padding = "//" + std::string(78, '-');
+
 class TimingPointsTest : public ::testing::TestWithParam<Build> {
 protected:
-  // Each text is read twice: as it is and followed by a comment line of 64 bytes, so that its
-  // lines are read both where fewer than 64 bytes remain in the buffer and where more do (the
-  // vector reader classifies 64 bytes from each line start there). Both give the same result.
+  // Each text is read twice: as it is and followed by window_padding, so that its lines are
+  // read both near the buffer's end and where the vector reader classifies the 64 bytes from
+  // each line start. Both give the same result.
   ListRun parse(std::string_view text, std::int32_t time_offset = 0, std::size_t capacity = 8) {
     GuardedBuffer buffer(text);
     ListRun run(capacity);
     run_section(run, Section::timing_points, GetParam(), buffer, time_offset);
     EXPECT_EQ(run.returned, buffer.end());
 
-    GuardedBuffer padded(std::string(text) + "\n//" + std::string(62, '-'));
+    GuardedBuffer padded(std::string(text) + "\n" + window_padding);
     ListRun padded_run(capacity);
     run_section(padded_run, Section::timing_points, GetParam(), padded, time_offset);
     EXPECT_EQ(padded_run.returned, padded.end());
     padded_run.returned = run.returned;
-    EXPECT_TRUE(same_results(run, padded_run)) << "followed by 64 bytes: " << text;
+    EXPECT_TRUE(same_results(run, padded_run)) << "followed by the padding: " << text;
     return run;
   }
 
@@ -162,10 +167,10 @@ TEST_P(TimingPointsTest, RejectedLines) {
   }
 }
 
-// Each buffer also with 64 bytes after the header, which the vector reader reads a line at a
-// time from 64-byte classifications.
+// Each buffer also with window_padding after the header, so that the vector reader reads its
+// lines from 64-byte classifications.
 TEST_P(TimingPointsTest, SkippedLinesAndHeaders) {
-  for (const std::string &after : {std::string(), "//" + std::string(62, '-')}) {
+  for (const std::string &after : {std::string(), window_padding}) {
     GuardedBuffer buffer("\n\r\n  \t\n// note\n \t// note\n100,500\n[Colours]\n200,500" + after);
     ListRun run(8);
     run_section(run, Section::timing_points, GetParam(), buffer);
@@ -237,16 +242,24 @@ TEST_P(TimingPointsTest, LongBeatLengthsAreCorrectlyRounded) {
   EXPECT_FALSE(parse_one("0,-9999999999,4,0,0,100,1,0").has_value());
 }
 
+// Also with a rejected line first, which may leave its slot written past the count, and with
+// window_padding after the lines.
 TEST_P(TimingPointsTest, FullArrayRejectsAndCounts) {
-  GuardedBuffer buffer("1,500,4,0,0,100,1,0\n2,500\n3,500,4,0,0,100,1,0\nbad\n4,500");
-  ListRun run(8);
-  run.record.timing_points.count = 1; // capacity 1; the sentinel behind it must stay untouched
-  run.timing_points[1].meter = -7;
-  run_section(run, Section::timing_points, GetParam(), buffer);
-  EXPECT_EQ(run.count, 1u);
-  EXPECT_EQ(run.timing_points[0].time, 1);
-  EXPECT_EQ(run.timing_points[1].meter, -7);
-  EXPECT_EQ(run.record.invalid_value_count, 4);
+  for (const char *before : {"", "9,500,4,9,0,100,1,0\n"}) {
+    for (const std::string &after : {std::string(), "\n" + window_padding}) {
+      GuardedBuffer buffer(
+          before + std::string("1,500,4,0,0,100,1,0\n2,500\n3,500,4,0,0,100,1,0\nbad\n4,500") +
+          after);
+      ListRun run(8);
+      run.record.timing_points.count = 1; // capacity 1; the sentinel behind it must stay untouched
+      run.timing_points[1].meter = -7;
+      run_section(run, Section::timing_points, GetParam(), buffer);
+      EXPECT_EQ(run.count, 1u);
+      EXPECT_TRUE(same_point(run.timing_points[0], point(1, 500, 4, 0, 0, 100)));
+      EXPECT_EQ(run.timing_points[1].meter, -7);
+      EXPECT_EQ(run.record.invalid_value_count, *before != 0 ? 5 : 4);
+    }
+  }
 }
 
 TEST_P(TimingPointsTest, SecondSectionAppends) {
