@@ -543,15 +543,15 @@ TEST_P(HitObjectSection, LongLinesAgreeAtEveryCut) {
   EXPECT_EQ(run.object_count(), 110u);
 }
 
-// Lines of every length up to past two 32-byte blocks, each followed by a run of one to three
-// CR and LF bytes in every order (empty lines) and a circle, the buffer cut at every byte from
-// the run on: whether the run ends inside the block of the line's end, at its edge or at the
-// buffer's end, the next line starts where the generic reader finds it, and a line cut short by
-// the buffer is read to its last byte only.
+// Lines of every length up to past the first 32-byte block and two 64-byte steps after it,
+// each followed by a run of one to three CR and LF bytes in every order (empty lines) and a
+// circle, the buffer cut at every byte from the run on: whether the run ends inside the block
+// or step of the line's end, at its edge or at the buffer's end, the next line starts where the
+// generic reader finds it, and a line cut short by the buffer is read to its last byte only.
 TEST_P(HitObjectSection, RunsOfEmptyLinesAgreeAtEveryCut) {
-  const std::string long_line = "64,64,1000,1,0,1:2:0:70:" + std::string(50, 'a');
+  const std::string long_line = "64,64,1000,1,0,1:2:0:70:" + std::string(150, 'a');
   const std::vector<std::string> runs = vesk::test::terminator_runs(3);
-  for (std::size_t length = 1; length <= 68; ++length) {
+  for (std::size_t length = 1; length <= 170; ++length) {
     for (const std::string &run : runs) {
       const std::string text = long_line.substr(0, length) + run + "5,6,7,1,0\r\n";
       for (std::size_t cut = length; cut <= length + run.size() + 2; ++cut)
