@@ -302,6 +302,10 @@ TEST_P(SliderPath, RefusalGivesCountersBack) {
       // Plain paths, whose points are stored before the sample fields refuse them.
       "B|1:1|2:2|3:3,1,100,0,0:0,x", // by its hit sample
       "P|1:1|2:2,2,100,0|0|0,0:0|x", // by its edge sets
+      // Fractional paths, whose points are stored before the tail refuses them.
+      "B|1.5:1|2:2.5|3:3,1,100,0,0:0,x", // by its hit sample
+      "L|1:1|2.25:2,9001,100",           // by its slides
+      "P|1:1|2:2|3.5:3.5,2,1e9",         // by its length
   };
   for (const char *line : refused) {
     SCOPED_TRACE(line);
