@@ -194,8 +194,8 @@ const char *read_hit_objects_section(SectionInput input, const HitObjectsContext
                    combo_forced_at_start(context.record, context.counts),
                    0,
                    0};
-  const char *next_header =
-      scan_section_lines(input.begin, input.end, [&](const SectionLine &line) {
+  const char *next_header = scan_section_lines<LineOpenings::digits>(
+      input.begin, input.end, [&](const SectionLine &line) {
         read_hit_object_line(cursor_for(line, constants), section, run);
       });
   context.counts.hit_objects = static_cast<std::uint64_t>(run.next - data);

@@ -20,11 +20,5 @@ bool append_to_array(const ArraySlot &array, std::uint64_t &count, const T &elem
   return true;
 }
 
-// The element at index count of the array, for a reader that builds its record in place and
-// then advances count itself; nullptr when count has reached the array's capacity.
-template <class T> T *free_array_slot(const ArraySlot &array, std::uint64_t count) {
-  return count < array.count ? static_cast<T *>(array.data) + count : nullptr;
-}
-
 } // namespace VESK_IMPLEMENTATION
 } // namespace vesk

@@ -96,33 +96,36 @@ struct SectionBytes {};
 inline SectionBytes make_section_bytes() { return {}; }
 #endif
 
-// Hands a line's record to the host's array; a valid line that finds the array full is
-// rejected like an invalid one, so the host can tell that its array was too small.
-bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const TimingPoint &point) {
-  return append_to_array(record.timing_points, count, point);
-}
+// What the line readers share while a section is read: the host's array (its capacity in
+// array.count), the number of points stored so far (written back once when the section ends)
+// and the time offset.
+struct TimingPointSink {
+  ArraySlot array;
+  std::uint64_t count;
+  std::int32_t time_offset;
+};
 
 #if VESK_HAS_AVX2
 // The verdict on a content line of at most 64 bytes, given its masks (no bit at or beyond
 // length); buffer_end only bounds loads. The record is built in the array's next slot, which a
-// rejected line leaves written past the count; with the array full, every line is rejected
-// unread, as append_timing_point rejects a valid one.
-[[gnu::always_inline]] inline bool read_short_timing_point(const TimingPointsContext &context,
-                                                           const char *line, std::size_t length,
+// rejected line leaves written past the count. With the array full every line is rejected
+// unread, as append_to_array rejects a valid one, so that the host can tell that its array was
+// too small.
+[[gnu::always_inline]] inline bool read_short_timing_point(TimingPointSink &sink, const char *line,
+                                                           std::size_t length,
                                                            const char *buffer_end,
                                                            ListLineMasks masks) {
-  TimingPoint *point =
-      free_array_slot<TimingPoint>(context.record.timing_points, context.timing_point_count);
-  if (point == nullptr)
+  if (sink.count >= sink.array.count)
     return false;
+  TimingPoint &point = static_cast<TimingPoint *>(sink.array.data)[sink.count];
   // The general reader takes the comma mask by address: given a copy made for it, the
   // compiler no longer stores both masks for every line the vector reader takes.
   std::uint64_t commas = masks.commas;
-  if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, context.time_offset,
-                              buffer_end, *point) &&
-      !parse_timing_point_line(line, line + length, &commas, context.time_offset, *point))
+  if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, sink.time_offset,
+                              buffer_end, point) &&
+      !parse_timing_point_line(line, line + length, &commas, sink.time_offset, point))
     return false;
-  ++context.timing_point_count;
+  ++sink.count;
   return true;
 }
 #endif
@@ -130,7 +133,7 @@ bool append_timing_point(BeatmapRecord &record, std::uint64_t &count, const Timi
 // The verdict on a content line (leading white space included), stored when accepted. A line
 // that opens with '[' but is not a header (a misspelt one, say) holds no number: rejected
 // before any reader looks at it.
-bool read_timing_point(const TimingPointsContext &context, const SectionLine &section_line,
+bool read_timing_point(TimingPointSink &sink, const SectionLine &section_line,
                        [[maybe_unused]] const SectionBytes &bytes) {
   const char *line = section_line.start;
   const std::size_t length = section_line.length;
@@ -140,13 +143,14 @@ bool read_timing_point(const TimingPointsContext &context, const SectionLine &se
   if (length <= 64) {
     const char *buffer_end = section_line.buffer_end;
     return read_short_timing_point(
-        context, line, length, buffer_end,
+        sink, line, length, buffer_end,
         line_masks(section_line.first_block, line, length, buffer_end, bytes));
   }
 #endif
   TimingPoint point;
-  return parse_timing_point_line(line, line + length, nullptr, context.time_offset, point) &&
-         append_timing_point(context.record, context.timing_point_count, point);
+  // A valid line that finds the array full is rejected like an invalid one.
+  return parse_timing_point_line(line, line + length, nullptr, sink.time_offset, point) &&
+         append_to_array(sink.array, sink.count, point);
 }
 
 } // namespace
@@ -175,10 +179,17 @@ bool parse_timing_point_line(const char *line, const char *line_end, const std::
 }
 
 const char *read_timing_points_section(SectionInput input, const TimingPointsContext &context) {
+  TimingPointSink sink{context.record.timing_points, context.timing_point_count,
+                       context.time_offset};
   std::uint64_t rejected = 0;
+  auto finish = [&](const char *next_header) {
+    context.timing_point_count = sink.count;
+    add_to_counter(context.record.invalid_value_count, rejected);
+    return next_header;
+  };
   const SectionBytes bytes = make_section_bytes();
   auto read_line = [&](const SectionLine &line) {
-    rejected += !read_timing_point(context, line, bytes);
+    rejected += !read_timing_point(sink, line, bytes);
   };
 #if VESK_HAS_AVX2
   // While 64 bytes from a line start lie inside the buffer, one classification of them gives
@@ -199,10 +210,8 @@ const char *read_timing_points_section(SectionInput input, const TimingPointsCon
       const char *next;
       find_section_line(pos, end, next);
       const char *stop = scan_section_lines(pos, next, read_line);
-      if (stop != next) {
-        add_to_counter(context.record.invalid_value_count, rejected);
-        return stop;
-      }
+      if (stop != next)
+        return finish(stop);
       pos = next;
       continue;
     }
@@ -212,10 +221,8 @@ const char *read_timing_points_section(SectionInput input, const TimingPointsCon
     const char first = *line;
     if (may_be_skipped(first)) {
       if (first == '[') {
-        if (is_header_line(line, length)) {
-          add_to_counter(context.record.invalid_value_count, rejected);
-          return line;
-        }
+        if (is_header_line(line, length))
+          return finish(line);
         ++rejected; // holds no number
         continue;
       }
@@ -223,15 +230,13 @@ const char *read_timing_points_section(SectionInput input, const TimingPointsCon
         continue;
     }
     const std::uint64_t inside = low_bits(length);
-    rejected += !read_short_timing_point(context, line, length, end,
+    rejected += !read_short_timing_point(sink, line, length, end,
                                          {window.commas & inside, window.non_digits & inside});
   }
-  const char *next_header = scan_section_lines(pos, end, read_line);
+  return finish(scan_section_lines(pos, end, read_line));
 #else
-  const char *next_header = scan_section_lines(input.begin, input.end, read_line);
+  return finish(scan_section_lines(input.begin, input.end, read_line));
 #endif
-  add_to_counter(context.record.invalid_value_count, rejected);
-  return next_header;
 }
 
 } // namespace VESK_IMPLEMENTATION

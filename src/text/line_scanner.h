@@ -75,25 +75,43 @@ struct SectionLine {
 // line, so that the copy of the last block keeps its spills out of the section loop.
 const char *find_line_terminator_near_end(const char *p, const char *end);
 
-// The start of the next line after a line whose terminator is bit t of a block's terminator
-// mask hits: past the run of CR and LF bytes from t (a CR LF pair, and any empty lines after it
-// in the block, which the section loop would skip byte by byte).
-inline const char *after_terminator_run(const char *block, std::uint32_t hits, unsigned t) {
-  return block + t + _tzcnt_u32(~(hits >> t));
+// Bits t and up of a block's terminator mask hits, t its lowest set bit: the bytes from a
+// line's terminator on.
+inline std::uint32_t bits_from_first_terminator(std::uint32_t hits) { return -_blsi_u32(hits); }
+inline std::uint64_t bits_from_first_terminator(std::uint64_t hits) { return -_blsi_u64(hits); }
+
+// The offset of the next line's start in a block whose terminator mask hits is not zero: past
+// the run of CR and LF bytes from the first terminator (a CR LF pair, and any empty lines after
+// it in the block, which the section loop would skip byte by byte), at the first byte of the
+// run's bits that is none; the block's width when the run fills the block.
+inline unsigned after_first_terminator_run(std::uint32_t hits) {
+  return _tzcnt_u32(_andn_u32(hits, bits_from_first_terminator(hits)));
+}
+inline unsigned after_first_terminator_run(std::uint64_t hits) {
+  return static_cast<unsigned>(_tzcnt_u64(_andn_u64(hits, bits_from_first_terminator(hits))));
 }
 
 // The first CR or LF at or after p (p at most end), or end, and in next where the line after
-// it starts: whole 32-byte blocks while they last, each through the same table as
-// terminator_mask and nothing built per call.
+// it starts: 64 bytes at a time while they last, each 32-byte half through the same table as
+// terminator_mask and nothing built per call, then 32 bytes.
 inline const char *find_line_terminator_after(const char *p, const char *end, const char *&next) {
-  for (; bytes_left(p, end) >= 32; p += 32) {
+  for (; bytes_left(p, end) >= 64; p += 64) {
+    const std::uint64_t hits =
+        join_masks(terminator_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p))),
+                   terminator_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32))));
+    if (hits != 0) {
+      next = p + after_first_terminator_run(hits);
+      return p + _tzcnt_u64(hits);
+    }
+  }
+  if (bytes_left(p, end) >= 32) {
     const std::uint32_t hits =
         terminator_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
     if (hits != 0) {
-      const unsigned t = _tzcnt_u32(hits);
-      next = after_terminator_run(p, hits, t);
-      return p + t;
+      next = p + after_first_terminator_run(hits);
+      return p + _tzcnt_u32(hits);
     }
+    p += 32;
   }
   const char *terminator = find_line_terminator_near_end(p, end);
   next = after_terminator(terminator, end);
@@ -108,10 +126,8 @@ inline SectionLine find_section_line(const char *pos, const char *end, const cha
   const std::uint32_t hits = terminator_mask(block);
   // The zero fill holds no terminator, so a hit always lies inside the buffer.
   if (hits != 0) {
-    const unsigned length = _tzcnt_u32(hits);
-    next = after_terminator_run(pos, hits, length);
-    // The terminator's bit and every bit above it.
-    return {pos, length, end, block, -(hits & -hits)};
+    next = pos + after_first_terminator_run(hits);
+    return {pos, _tzcnt_u32(hits), end, block, bits_from_first_terminator(hits)};
   }
   if (bytes_left(pos, end) < 32) {
     next = end;
@@ -154,20 +170,36 @@ inline bool may_be_skipped(char first) {
   return static_cast<unsigned char>(first) <= ' ' || first == '/' || first == '[';
 }
 
+// Whether the section's content lines open, as a rule, with a digit: such a line is then known
+// as content from its first byte by one range test. A line that opens with white space or '/'
+// and is content after all has its end searched twice, which such sections can afford.
+enum class LineOpenings { any, digits };
+
 // Hands every content line between begin and the next header to handler, in file order,
 // leading white space included, as handler(const SectionLine &) or handler(start, length);
 // returns the next header line's start, or end. Empty, blank and comment lines and the header
 // are recognised from their first byte before a reader sees anything.
-template <class Handler>
+template <LineOpenings openings = LineOpenings::any, class Handler>
 const char *scan_section_lines(const char *begin, const char *end, Handler &&handler) {
   for (const char *pos = begin, *next; pos < end; pos = next) {
     const char first = *pos;
-    if (is_line_terminator(first)) {
-      next = after_empty_lines(pos, end);
-      continue;
+    if (openings == LineOpenings::any || !is_digit(first)) {
+      if (is_line_terminator(first)) {
+        next = after_empty_lines(pos, end);
+        continue;
+      }
+      if (openings == LineOpenings::digits && may_be_skipped(first)) {
+        const Line line = next_line(pos, end);
+        if (first == '[' && is_header_line(line.start, line.length))
+          return pos;
+        if (is_blank_or_comment(line.start, line.length)) {
+          next = line.next;
+          continue;
+        }
+      }
     }
     const SectionLine line = find_section_line(pos, end, next);
-    if (may_be_skipped(first)) {
+    if (openings == LineOpenings::any && may_be_skipped(first)) {
       if (first == '[' && is_header_line(line.start, line.length))
         return pos;
       if (is_blank_or_comment(line.start, line.length))

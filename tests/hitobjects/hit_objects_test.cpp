@@ -139,6 +139,12 @@ TEST_P(HitObjectLine, FractionalCoordinates) {
       {"-256.75,-0.5,1000,1,0", 128, true, -256.75f, -0.5f, 1000, 1000, ""},
       {"-256.75,-0.5,1000,1,0", 14, true, -256, 0, 1000, 1000, ""},
       {"202.41,264.4384,2027,1,0", 128, true, 202.41f, 264.4384f, 2027, 2027, ""},
+      // x and y converted together up to 5 digits before the point and 8 in all
+      {"12345.67,0.1234567,0,1,0", 128, true, 12345.67f, 0.1234567f, 0, 0, ""},
+      {"99999.99,7,0,1,0", 128, true, 99999.99f, 7, 0, 0, ""},
+      {"123456.5,0.5,0,1,0", 128, true, 123456.5f, 0.5f, 0, 0, ""},
+      {"3,1.2345678,0,1,0", 128, true, 3, 1.2345678f, 0, 0, ""},
+      {"3.1,0.00000001,0,1,0", 128, true, 3.1f, 0.00000001f, 0, 0, ""},
       {"0000256.5,1.2500000,0,1,0", 128, true, 256.5f, 1.25f, 0, 0, ""},
       {"00000256.5,1.25000000,0,1,0", 128, true, 256.5f, 1.25f, 0, 0, ""},
       {"1234567.5,0,0,1,0", 128, false},
@@ -543,15 +549,15 @@ TEST_P(HitObjectSection, LongLinesAgreeAtEveryCut) {
   EXPECT_EQ(run.object_count(), 110u);
 }
 
-// Lines of every length up to past two 32-byte blocks, each followed by a run of one to three
-// CR and LF bytes in every order (empty lines) and a circle, the buffer cut at every byte from
-// the run on: whether the run ends inside the block of the line's end, at its edge or at the
-// buffer's end, the next line starts where the generic reader finds it, and a line cut short by
-// the buffer is read to its last byte only.
+// Lines of every length up to past the first 32-byte block and two 64-byte steps after it,
+// each followed by a run of one to three CR and LF bytes in every order (empty lines) and a
+// circle, the buffer cut at every byte from the run on: whether the run ends inside the block
+// or step of the line's end, at its edge or at the buffer's end, the next line starts where the
+// generic reader finds it, and a line cut short by the buffer is read to its last byte only.
 TEST_P(HitObjectSection, RunsOfEmptyLinesAgreeAtEveryCut) {
-  const std::string long_line = "64,64,1000,1,0,1:2:0:70:" + std::string(50, 'a');
+  const std::string long_line = "64,64,1000,1,0,1:2:0:70:" + std::string(150, 'a');
   const std::vector<std::string> runs = vesk::test::terminator_runs(3);
-  for (std::size_t length = 1; length <= 68; ++length) {
+  for (std::size_t length = 1; length <= 170; ++length) {
     for (const std::string &run : runs) {
       const std::string text = long_line.substr(0, length) + run + "5,6,7,1,0\r\n";
       for (std::size_t cut = length; cut <= length + run.size() + 2; ++cut)

@@ -97,6 +97,18 @@ TEST(IsHeaderLine, FollowsTheHeaderRules) {
   }
 }
 
+// Both kinds of section agree: one whose lines may open with anything, and one whose lines
+// open, as a rule, with a digit (where the other openings take a path of their own).
+template <vesk::generic::LineOpenings openings>
+std::vector<std::string> scanned_lines(const GuardedBuffer &buf, std::size_t &stop) {
+  std::vector<std::string> seen;
+  const char *at = vesk::generic::scan_section_lines<openings>(
+      buf.data(), buf.end(),
+      [&](const char *start, std::size_t n) { seen.emplace_back(start, n); });
+  stop = static_cast<std::size_t>(at - buf.data());
+  return seen;
+}
+
 TEST(ScanSectionLines, HandsOnlyContentLinesAndStopsAtHeader) {
   struct Case {
     std::string text;
@@ -113,15 +125,17 @@ TEST(ScanSectionLines, HandsOnlyContentLinesAndStopsAtHeader) {
       {"a\n [Events]\n[x] y\n[\n[]\nc", {"a", " [Events]", "[x] y", "["}, 20},
       {"\t key : value", {"\t key : value"}, 13},
       {std::string("\0\n", 2), {std::string("\0", 1)}, 2},
+      {"1,2\r\n 3\n/4\n//5\n[6\n\t\n7\n\n8", {"1,2", " 3", "/4", "[6", "7", "8"}, 24},
+      {"9\n\n\n  \n0\n[A]\n1", {"9", "0"}, 9},
+      {"12\r\r// 3\r [4]\r[5]", {"12", " [4]"}, 14},
   };
   for (const Case &c : cases) {
     GuardedBuffer buf(c.text);
-    std::vector<std::string> seen;
-    const char *stop = vesk::generic::scan_section_lines(
-        buf.data(), buf.end(),
-        [&](const char *start, std::size_t n) { seen.emplace_back(start, n); });
-    EXPECT_EQ(seen, c.lines) << c.text;
-    EXPECT_EQ(static_cast<std::size_t>(stop - buf.data()), c.stop) << c.text;
+    std::size_t stop = 0;
+    EXPECT_EQ(scanned_lines<vesk::generic::LineOpenings::any>(buf, stop), c.lines) << c.text;
+    EXPECT_EQ(stop, c.stop) << c.text;
+    EXPECT_EQ(scanned_lines<vesk::generic::LineOpenings::digits>(buf, stop), c.lines) << c.text;
+    EXPECT_EQ(stop, c.stop) << c.text;
   }
 }
 
