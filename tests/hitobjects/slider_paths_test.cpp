@@ -88,6 +88,12 @@ TEST_P(SliderPath, FieldsAfterTheHead) {
       {"C|1:1,0000005,1", 14, true, 5, 1, {{1, 1}}},
       {"C|1:1,00000005,1", 14, true, 5, 1, {{1, 1}}},
       {"C|1:1,1234567,1", 14, false},
+      // slides of 1 to 4 digits read with the bytes before them, and just beyond
+      {"C|1:1,9999,1", 14, false},
+      {"C|1:1,0009,1", 14, true, 9, 1, {{1, 1}}},
+      {"C|1:1,00009,1", 14, true, 9, 1, {{1, 1}}},
+      {"B3,12,1", 14, true, 12, 1},
+      {"B3,2", 14, true, 2, 0},
       {"C|1:1,-2147483647,1", 14, true, 1, 1, {{1, 1}}},
       {"C|1:1,-2147483648,1", 14, false},
       {"C|1:1,5x,1", 14, false},
