@@ -506,9 +506,12 @@ void store_slider(BeatmapRecord &record, HitObjectCounts &counts, HitObject &dra
                         length > 0.0 ? length : 0.0,
                         tail.samples.edge_sounds,
                         tail.samples.edge_sets};
-  constexpr std::size_t padding_start = offsetof(SliderRecord, curve_type) + 1;
-  std::memset(reinterpret_cast<char *>(&slider) + padding_start, 0,
-              offsetof(SliderRecord, pixel_length) - padding_start);
+  // The letter and the padding after it as one little-endian word (as the word loads take
+  // them): the letter in its low byte, zeros above.
+  static_assert(offsetof(SliderRecord, pixel_length) - offsetof(SliderRecord, curve_type) == 4);
+  const std::uint32_t letter_word = letter;
+  std::memcpy(reinterpret_cast<char *>(&slider) + offsetof(SliderRecord, curve_type), &letter_word,
+              sizeof letter_word);
   draft.slider_index = static_cast<std::int32_t>(counts.sliders++);
   draft.hit_sample = tail.samples.hit_sample;
 }
