@@ -1,6 +1,7 @@
 #include "hitobjects/hit_object_line.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "hitobjects/coordinates.h"
 #include "hitobjects/field_bytes.h"
@@ -15,6 +16,7 @@
 #if VESK_HAS_AVX2
 #include <immintrin.h>
 
+#include "number/decimal_pair.h"
 #include "text/block_masks.h"
 #endif
 
@@ -137,6 +139,29 @@ bool read_masked_coordinate(const char *p, unsigned n, std::uint32_t dots, const
   return short_decimal_to_float(decimal, out) && std::fabs(out) <= coordinate_bound;
 }
 
+// read_masked_coordinate's forms: 1 to 8 bytes, digits on both sides of a '.' (dots, at most
+// one bit, from the field's first byte).
+bool is_masked_coordinate_form(unsigned n, std::uint32_t dots) {
+  return n - 1 < 8 && (dots & (1u | 1u << (n - 1))) == 0;
+}
+
+// x (the n_x bytes at p, ended by a ',') and y (the n_y bytes after that ',') as
+// read_masked_coordinate reads each: both at once where decimal_pair_to_floats takes them (at
+// most 5 digits before the point, which keeps them within the bound), else one after the other.
+bool read_masked_coordinates(const char *p, unsigned n_x, std::uint32_t x_dots, unsigned n_y,
+                             std::uint32_t y_dots, const char *buffer_end, HitObject &object) {
+  const char *const y_start = p + n_x + 1;
+  __m128 values;
+  if (is_masked_coordinate_form(n_x, x_dots) && is_masked_coordinate_form(n_y, y_dots) &&
+      decimal_pair_to_floats({p, n_x, x_dots}, {y_start, n_y, y_dots}, buffer_end, values)) {
+    static_assert(offsetof(HitObject, y) == offsetof(HitObject, x) + sizeof(float));
+    _mm_storel_pi(reinterpret_cast<__m64 *>(&object.x), values);
+    return true;
+  }
+  return read_masked_coordinate(p, n_x, x_dots, buffer_end, object.x) &&
+         read_masked_coordinate(y_start, n_y, y_dots, buffer_end, object.y);
+}
+
 // The value of the n digits at p (1 <= n <= 8, inside the line).
 std::uint64_t masked_digits(const char *p, unsigned n, const char *buffer_end) {
   return combine_eight_digits(load_word8(p, buffer_end), n);
@@ -180,9 +205,8 @@ const char *read_masked_leading_fields(const HitObjectLine &line, HitObject &obj
       sound_digits - 1 >= 7 || _blsr_u32(x_dots) != 0 || _blsr_u32(y_dots) != 0)
     return nullptr;
   const char *start = line.start;
-  if (!read_masked_coordinate(start, at[0], x_dots, line.buffer_end, object.x) ||
-      !read_masked_coordinate(start + at[0] + 1, at[1] - at[0] - 1, y_dots, line.buffer_end,
-                              object.y))
+  if (!read_masked_coordinates(start, at[0], x_dots, at[1] - at[0] - 1, y_dots, line.buffer_end,
+                               object))
     return nullptr;
   object.start_time =
       static_cast<double>(masked_digits(start + at[1] + 1, time_digits, line.buffer_end));

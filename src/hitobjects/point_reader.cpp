@@ -7,9 +7,7 @@
 #include "number/short_decimal.h"
 
 #if VESK_HAS_AVX2
-#include <immintrin.h>
-
-#include "number/decimal_pair.h"
+#include "hitobjects/decimal_items.h"
 #endif
 
 namespace vesk {
@@ -34,30 +32,6 @@ bool read_decimal_coordinate(const LineMasks &m, unsigned at, unsigned n, const 
   return read_decimal_coordinate(m, at + 1, colon - 1, end, point.x) &&
          read_decimal_coordinate(m, at + colon + 1, stop - colon - 1, end, point.y);
 }
-
-#if VESK_HAS_AVX2
-// The item whose '|' is at offset at, with its ':' and its stop at offsets at + colon and
-// at + stop, when both numbers are short decimals that decimal_pair_to_floats takes (the common
-// fractional item): written to point, truncated toward zero when truncate is set. False
-// (declined) for any other; read_decimal_item then decides.
-bool read_decimal_pair_item(const LineMasks &m, unsigned at, unsigned colon, unsigned stop,
-                            const char *end, bool truncate, PathPoint &point) {
-  const unsigned x_length = colon - 1, y_length = stop - colon - 1;
-  const std::uint64_t others = m.non_digits >> (at + 1);
-  const DecimalField x{m.base + at + 1, x_length,
-                       static_cast<std::uint32_t>(_bzhi_u64(others, x_length))};
-  const DecimalField y{m.base + at + colon + 1, y_length,
-                       static_cast<std::uint32_t>(_bzhi_u64(others >> colon, y_length))};
-  __m128 values;
-  if (!decimal_pair_to_floats(x, y, end, values))
-    return false;
-  // As truncate_toward_zero: through a 32-bit integer.
-  if (truncate)
-    values = _mm_cvtepi32_ps(_mm_cvttps_epi32(values));
-  _mm_storel_pi(reinterpret_cast<__m64 *>(&point), values);
-  return true;
-}
-#endif
 
 } // namespace
 

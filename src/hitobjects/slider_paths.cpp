@@ -6,6 +6,9 @@
 #include <limits>
 
 #include "hitobjects/coordinates.h"
+#if VESK_HAS_AVX2
+#include "hitobjects/decimal_items.h"
+#endif
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_object_line.h"
 #include "hitobjects/hit_samples.h"
@@ -403,11 +406,14 @@ struct SliderTail {
   };
   const unsigned slides_end = next_stop();
   const unsigned slides_digits = slides_end - 1;
-  // Digits only between the ',' (bit 0, a non-digit) and the slides' end.
-  if (slides_digits == 0 || slides_digits > 7 || ((m.non_digits >> at) & low_bits(slides_end)) != 1)
+  // 1 to 4 digits only between the ',' (bit 0, a non-digit) and the slides' end (more are
+  // beyond the limit but for leading zeros: the general reader's).
+  if (slides_digits - 1 > 3 || ((m.non_digits >> at) & low_bits(slides_end)) != 1)
     return false;
+  // The 4 bytes that end with the last digit lie in the line: the curve letter and the fields
+  // before it stand before the ','.
   const std::int64_t slides =
-      static_cast<std::int64_t>(combine_digits(load_word8(comma + 1, work.end), slides_digits));
+      combine_last_four_digits(load_known_word4(comma + slides_end - 4), slides_digits);
   if (slides > slides_limit)
     return false;
   tail.slides = slides;
@@ -609,14 +615,56 @@ std::uint64_t count_bars(const char *p, const char *stop, __m256i bar_bytes) {
   return bars;
 }
 
-// Every other slider: out of line, so that the registers and stack of its general readers are
-// not the usual path's. masks is the window the usual reader left. When that reader moved on
-// from the path's first window, every item before that window's start was a plain one that it
-// took, one point each, already in the points array's room: the path goes on from there, so that
-// a long path is not read twice; else it starts again from the path's first window.
-[[gnu::noinline, gnu::flatten]] bool read_other_slider(HitObjectSection &section, HitObject &draft,
-                                                       const char *p, const char *line_end,
-                                                       const char *end, const LineMasks &masks) {
+// The rest of a path whose items the usual path left from the start of its last window (the
+// first one that is not plain, or the path's first; a '|' at the window's start), when each of
+// them, to the path's ',' in
+// that window, is one that read_decimal_pair_item takes (the fractional paths written by
+// editors), and the tail is one that read_masked_tail takes with valid samples: the points
+// written in the array's room, prior points before them (the plain items the usual path took
+// from earlier windows), and the slider stored with no segment, as the general reader would
+// store it. Declines (false, every counter as it was) for any other form.
+[[gnu::always_inline]] inline bool read_decimal_items_slider(SliderWork &work, HitObject &draft,
+                                                             std::uint64_t prior) {
+  const LineMasks &m = work.masks;
+  const ArraySlot &array = work.record.slider_points;
+  const std::uint64_t count = work.counts.slider_points;
+  PathPoint *const first = static_cast<PathPoint *>(array.data) + count;
+  const std::uint64_t room = array.count - count;
+  const bool truncate = !work.with_segments;
+  const std::uint64_t separators = m.colons | m.bars | m.commas | m.beyond_line;
+  std::uint64_t taken = prior;
+  unsigned at = 0;
+  do {
+    // The item's ':' and stop are the next two separators after its '|'; both in the window.
+    const std::uint64_t after_bar = (separators >> at) & ~std::uint64_t{1};
+    const auto colon = static_cast<unsigned>(_tzcnt_u64(after_bar));
+    const auto stop = static_cast<unsigned>(_tzcnt_u64(_blsr_u64(after_bar)));
+    if (stop >= line_window - at || !has_bit(m.colons, at + colon) ||
+        !has_bit(m.bars | m.commas, at + stop) || taken >= room ||
+        !read_decimal_pair_item(m, at, colon, stop, work.end, truncate, first[taken]))
+      return false;
+    ++taken;
+    at += stop;
+  } while (!has_bit(m.commas, at));
+  SliderTail tail;
+  if (!read_masked_tail(work, m.base + at, tail) || !has_valid_samples(tail))
+    return false;
+  work.counts.slider_points = count + taken;
+  store_slider(work.record, work.counts, draft, count, work.counts.slider_segments,
+               work.opening_letter, tail);
+  return true;
+}
+
+// Every slider that neither the usual path nor the decimal items' path takes: out of line, so
+// that the registers and stack of its general readers are not the usual path's. masks is the
+// window the usual reader left. When that reader moved on from the path's first window, every
+// item before that window's start was a plain one that it took, one point each, already in the
+// points array's room: the path goes on from there, so that a long path is not read twice; else
+// it starts again from the path's first window.
+[[gnu::noinline, gnu::flatten]] bool read_general_slider(HitObjectSection &section,
+                                                         HitObject &draft, const char *p,
+                                                         const char *line_end, const char *end,
+                                                         const LineMasks &masks) {
   const HitObjectScanConstants constants = make_hit_object_scan_constants();
   SliderWork work(section.record, section.counts, static_cast<std::uint8_t>(*p), line_end, end,
                   constants, masks);
@@ -634,6 +682,39 @@ std::uint64_t count_bars(const char *p, const char *stop, __m256i bar_bytes) {
   section.counts.slider_points = work.first_point;
   section.counts.slider_segments = work.first_segment;
   return false;
+}
+
+// Does the window open with a '|' and show the path's ',' with every separator before it in
+// turn (a ':' after each '|', a '|' or the ',' after each ':')? Curve changes and degrees are
+// not: such paths go to the general reader before any item is converted.
+bool has_decimal_items_shape(const LineMasks &m) {
+  const std::uint64_t commas = m.commas;
+  if ((m.bars & 1) == 0 || commas == 0)
+    return false;
+  // The separators after the opening '|', up to the first ',' (bit j of the pext: the j-th).
+  const std::uint64_t separators =
+      _bzhi_u64(m.colons | m.bars | commas, static_cast<unsigned>(_tzcnt_u64(commas)) + 1) &
+      ~std::uint64_t{1};
+  const std::uint64_t stops = _pext_u64(m.bars | commas, separators);
+  return stops ==
+         (0xAAAAAAAAAAAAAAAA & low_bits(static_cast<std::size_t>(_mm_popcnt_u64(separators))));
+}
+
+// Every other slider, as read_other_slider takes it: the decimal items' path, then the general
+// reader (a tail call, with its own frame).
+[[gnu::noinline, gnu::flatten]] bool read_other_slider(HitObjectSection &section, HitObject &draft,
+                                                       const char *p, const char *line_end,
+                                                       const char *end, const LineMasks &masks) {
+  if (has_decimal_items_shape(masks)) {
+    const HitObjectScanConstants constants = make_hit_object_scan_constants();
+    SliderWork work(section.record, section.counts, static_cast<std::uint8_t>(*p), line_end, end,
+                    constants, masks);
+    const std::uint64_t prior =
+        masks.base != p + 1 ? count_bars(p + 1, masks.base, constants.bar_bytes) : 0;
+    if (read_decimal_items_slider(work, draft, prior))
+      return true;
+  }
+  return read_general_slider(section, draft, p, line_end, end, masks);
 }
 
 #endif

@@ -42,6 +42,14 @@ inline std::uint32_t combine_four_digits(std::uint32_t word, unsigned n) {
   return (word * 0x640001) >> 16;            // 100 * 65536 + 1
 }
 
+// Value of the last n digits of a 4-byte word (1 <= n <= 4), first digit most significant: the
+// digits that end right before a stop, loaded with the bytes before them, which are dropped.
+inline std::uint32_t combine_last_four_digits(std::uint32_t word, unsigned n) {
+  word &= 0x0F0F0F0F & (0xFFFFFFFF << (8 * (4 - n)));
+  word = ((word * 0xA01) >> 8) & 0x00FF00FF; // 10 * 256 + 1
+  return (word * 0x640001) >> 16;            // 100 * 65536 + 1
+}
+
 // Value of the first k digits of the word (1 <= k <= 8): up to four digits take the 32-bit
 // combine, two multiplies instead of three.
 inline std::uint64_t combine_digits(std::uint64_t word, unsigned k) {

@@ -1,9 +1,10 @@
-// Single lines of the sections with vector readers ([Events], [TimingPoints], [HitObjects]) in
-// many forms, each swept over its lengths (zeros inserted into one number, so the line crosses
-// the 32- and 64-byte block bounds), its line end (none, LF, CRLF, CR), every point where the
-// buffer can end inside it, tight host arrays and three format versions. Every implementation
-// must agree with the generic one bit for bit, counters included; and what follows a line's
-// end (another section's bytes) must change nothing about it.
+// Single lines of the sections with vector readers ([Events], [TimingPoints], [HitObjects], and
+// [Colours], whose byte searches load up to the buffer's end) in many forms, each swept over its
+// lengths (zeros inserted into one number, so the line crosses the 32- and 64-byte block bounds),
+// its line end (none, LF, CRLF, CR), every point where the buffer can end inside it, tight host
+// arrays and three format versions. Every implementation must agree with the generic one bit for
+// bit, counters included; and what follows a line's end (another section's bytes) must change
+// nothing about it.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -93,6 +94,28 @@ constexpr LineCase line_cases[] = {
                      "100,500,4,2,1,60,1,0"},
     {"HitObjects", "\xEF\xBB\xBF"
                    "1,2,3,1,0"},
+    // Colours: the byte searches of a line (comment, colon, commas) near the buffer's end.
+    {"Colours", "Combo1 : 255,128,@0"},
+    {"Colours", "Combo1:255,1@28,0"},
+    {"Colours", "Combo@1: 1,2,3"},
+    {"Colours", "Combo1:255,128,0,100"},
+    {"Colours", "Combo1:255,128,0,"},
+    {"Colours", "Combo1:255,128"},
+    {"Colours", "Combo1:255,128,0 // note"},
+    {"Colours", "Combo1:255,128,0//"},
+    {"Colours", "Combo1:255,128,0/"},
+    {"Colours", "Combo1:/1,2,3"},
+    {"Colours", "//Combo1:1,2,3"},
+    {"Colours", "SliderBody:1,2,3"},
+    {"Colours", "Combo9:1,2,3"},
+    {"Colours", "Combo1:256,0,0"},
+    {"Colours", "Combo1:-1,0,0"},
+    {"Colours", "Combo1:1.5,0,0"},
+    {"Colours", "Combo1 :  1 , 2 , 3  "},
+    {"Colours", "Combo1:1,2,3,4,5"},
+    {"Colours", "Combo1"},
+    {"Colours", ":1,2,3"},
+    {"Colours", "Combo1:,,"},
     // Timing points: eight and six fields, and their neighbours.
     {"TimingPoints", "@100,500,4,2,1,60,1,0"},
     {"TimingPoints", "100,@500.25,4,2,1,60,1,0"},
@@ -549,11 +572,12 @@ TEST(LineForms, EveryImplementationAgreesAtEveryLengthAndLineEnd) {
     const std::vector<Capacities> sets = capacity_sets(is_slider(c));
     for (int version : format_versions) {
       for (const std::string &line : swept_lines(c)) {
-        // The last: a comment line of 64 bytes after it, so that a reader that classifies 64
-        // bytes from a line's start at once (while they lie inside the buffer) reads it there.
-        for (const char *line_end :
-             {"", "\n", "\r\n", "\r",
-              "\n// a comment line of sixty-four bytes after the line read above.\n"}) {
+        // The last: a comment line of 100 bytes after it, so that a reader that classifies 64
+        // bytes from a line's start at once (while they and its overreads lie inside the
+        // buffer) reads it there.
+        for (const char *line_end : {"", "\n", "\r\n", "\r",
+                                     "\n// a comment line of a hundred bytes after the line read "
+                                     "above, so that windows reach past it.......\n"}) {
           const std::string text = head(version, c.section) + line + line_end;
           const GuardedBuffer input(text);
           for (std::size_t i = 0; i < sets.size(); ++i)
@@ -589,7 +613,7 @@ TEST(LineForms, EveryImplementationAgreesOnRunsOfLines) {
   // Headers now and then, so that a run passes from one section's reader to another's.
   const char *headers[] = {"[Events]",  "[TimingPoints]", "[HitObjects]", "[Zz]",
                            "[Events] ", " [HitObjects]",  "[TimingPoints"};
-  for (const char *section : {"Events", "TimingPoints", "HitObjects"}) {
+  for (const char *section : {"Events", "TimingPoints", "HitObjects", "Colours"}) {
     std::vector<const LineCase *> pool;
     for (const LineCase &c : line_cases)
       if (std::string_view(c.section) == section)
@@ -820,7 +844,7 @@ TEST(LineForms, SliderTailsAtEveryWindowOffset) {
 // byte: the walks over several lines meet the buffer's end at every offset of their windows.
 TEST(LineForms, RunsOfTableLinesCutAtEveryByte) {
   const char *line_ends[] = {"\n", "\r\n", "\n\n", "\r"};
-  for (const char *section : {"Events", "TimingPoints", "HitObjects"}) {
+  for (const char *section : {"Events", "TimingPoints", "HitObjects", "Colours"}) {
     std::vector<std::string> lines;
     for (const LineCase &c : line_cases)
       if (std::string_view(c.section) == section)

@@ -88,6 +88,12 @@ TEST_P(SliderPath, FieldsAfterTheHead) {
       {"C|1:1,0000005,1", 14, true, 5, 1, {{1, 1}}},
       {"C|1:1,00000005,1", 14, true, 5, 1, {{1, 1}}},
       {"C|1:1,1234567,1", 14, false},
+      // slides of 1 to 4 digits read with the bytes before them, and just beyond
+      {"C|1:1,9999,1", 14, false},
+      {"C|1:1,0009,1", 14, true, 9, 1, {{1, 1}}},
+      {"C|1:1,00009,1", 14, true, 9, 1, {{1, 1}}},
+      {"B3,12,1", 14, true, 12, 1},
+      {"B3,2", 14, true, 2, 0},
       {"C|1:1,-2147483647,1", 14, true, 1, 1, {{1, 1}}},
       {"C|1:1,-2147483648,1", 14, false},
       {"C|1:1,5x,1", 14, false},
@@ -296,6 +302,10 @@ TEST_P(SliderPath, RefusalGivesCountersBack) {
       // Plain paths, whose points are stored before the sample fields refuse them.
       "B|1:1|2:2|3:3,1,100,0,0:0,x", // by its hit sample
       "P|1:1|2:2,2,100,0|0|0,0:0|x", // by its edge sets
+      // Fractional paths, whose points are stored before the tail refuses them.
+      "B|1.5:1|2:2.5|3:3,1,100,0,0:0,x", // by its hit sample
+      "L|1:1|2.25:2,9001,100",           // by its slides
+      "P|1:1|2:2|3.5:3.5,2,1e9",         // by its length
   };
   for (const char *line : refused) {
     SCOPED_TRACE(line);
