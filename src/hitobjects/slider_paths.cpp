@@ -506,9 +506,12 @@ void store_slider(BeatmapRecord &record, HitObjectCounts &counts, HitObject &dra
                         length > 0.0 ? length : 0.0,
                         tail.samples.edge_sounds,
                         tail.samples.edge_sets};
-  constexpr std::size_t padding_start = offsetof(SliderRecord, curve_type) + 1;
-  std::memset(reinterpret_cast<char *>(&slider) + padding_start, 0,
-              offsetof(SliderRecord, pixel_length) - padding_start);
+  // The letter and the padding after it as one little-endian word (as the word loads take
+  // them): the letter in its low byte, zeros above.
+  static_assert(offsetof(SliderRecord, pixel_length) - offsetof(SliderRecord, curve_type) == 4);
+  const std::uint32_t letter_word = letter;
+  std::memcpy(reinterpret_cast<char *>(&slider) + offsetof(SliderRecord, curve_type), &letter_word,
+              sizeof letter_word);
   draft.slider_index = static_cast<std::int32_t>(counts.sliders++);
   draft.hit_sample = tail.samples.hit_sample;
 }
@@ -574,9 +577,8 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
   constexpr std::uint64_t window_items = line_window / 4;
   if (p == work.line_end || *p != '|' || array.count - count < window_items)
     return false;
-  PathPoint *const first = static_cast<PathPoint *>(array.data) + count;
-  PathPoint *const limit = static_cast<PathPoint *>(array.data) + array.count;
-  PathPoint *out = first;
+  auto *const data = static_cast<PathPoint *>(array.data);
+  PathPoint *out = data + count;
   unsigned at = 0;
   // Group after group, a window after another, until the path's ','.
   for (;;) {
@@ -586,19 +588,18 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
     if (has_bit(work.masks.commas, at))
       break;
     // An item that is not plain at the window's start, or too little room: not the usual path.
-    if (at == 0 || static_cast<std::uint64_t>(limit - out) < window_items)
+    if (at == 0 || array.count - static_cast<std::uint64_t>(out - data) < window_items)
       return false;
     work.masks = classify_line_bytes(work.masks.base + at, work.line_end, work.end, work.constants);
     at = 0;
   }
-  const std::uint64_t taken = static_cast<std::uint64_t>(out - first);
   const char *const comma = work.masks.base + at;
   SliderTail tail;
   if (!read_masked_tail(work, comma, tail) || !has_valid_samples(tail))
     return false;
   // No segment: the path has neither a degree nor a curve change.
   const std::uint64_t first_point = count;
-  count += taken;
+  count = static_cast<std::uint64_t>(out - data);
   store_slider(work.record, work.counts, draft, first_point, work.counts.slider_segments,
                static_cast<std::uint8_t>(p[-1]), tail);
   return true;

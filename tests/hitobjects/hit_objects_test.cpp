@@ -322,6 +322,8 @@ TEST_P(HitObjectStore, PaddingIsZeroOnEveryPath) {
     vesk::test::HitObjectHost host(version);
     std::memset(static_cast<void *>(host.objects.data()), 0xA5,
                 host.objects.size() * sizeof(HitObject));
+    std::memset(static_cast<void *>(host.sliders.data()), 0xA5,
+                host.sliders.size() * sizeof(SliderRecord));
     vesk::test::parse_section(impl(), host, lines);
     ASSERT_EQ(host.counts.hit_objects, 9u);
     for (std::size_t i = 0; i < host.counts.hit_objects; ++i) {
@@ -329,6 +331,14 @@ TEST_P(HitObjectStore, PaddingIsZeroOnEveryPath) {
       for (std::size_t at = offsetof(HitObject, combo_skip) + 1;
            at < offsetof(HitObject, hit_sample); ++at)
         EXPECT_EQ(bytes[at], 0) << "object " << i << ", byte " << at;
+    }
+    // The slider records' padding after the curve letter too.
+    ASSERT_EQ(host.counts.sliders, 3u);
+    for (std::size_t i = 0; i < host.counts.sliders; ++i) {
+      const auto *bytes = reinterpret_cast<const unsigned char *>(&host.sliders[i]);
+      for (std::size_t at = offsetof(SliderRecord, curve_type) + 1;
+           at < offsetof(SliderRecord, pixel_length); ++at)
+        EXPECT_EQ(bytes[at], 0) << "slider " << i << ", byte " << at;
     }
   }
 }
