@@ -63,6 +63,15 @@ bool read_circle_extras(const HitObjectLine &line, const char *pos, HitObject &o
 bool read_spinner_extras(const HitObjectLine &line, const char *pos, HitObject &object);
 bool read_hold_extras(const HitObjectLine &line, const char *pos, HitObject &object);
 
+// Reads what follows the hit-sound field of a slider (pos, the line's end or a ','): appends to
+// the slider arrays; nothing stays behind when it returns false. For a caller that knows the
+// kind already.
+inline bool read_slider_line_extras(const HitObjectLine &line, const char *pos,
+                                    HitObjectSection &section, HitObject &object) {
+  return line.end - pos > 1 && is_curve_letter(pos[1]) &&
+         read_slider_extras(section, object, pos + 1, line.end, line.buffer_end, line.constants);
+}
+
 // Reads what follows the hit-sound field; pos is the byte after it (the line's end or a ',').
 // For a slider it appends to the slider arrays; nothing stays behind when it returns false.
 // Inline, so that the section's loop calls the kind's reader directly.
@@ -76,8 +85,7 @@ inline bool read_type_extras(const HitObjectLine &line, const char *pos, HitObje
     return read_circle_extras(cursor, pos, object);
   }
   case HitObjectKind::slider:
-    return line.end - pos > 1 && is_curve_letter(pos[1]) &&
-           read_slider_extras(section, object, pos + 1, line.end, line.buffer_end, line.constants);
+    return read_slider_line_extras(line, pos, section, object);
   case HitObjectKind::spinner: {
     const HitObjectLine cursor = line;
     return read_spinner_extras(cursor, pos, object);

@@ -93,9 +93,10 @@ void store_fast_circle(HitObjectRun &run, const FastFields &fields) {
 }
 
 // Writes the record of a slider line that the fast path took into the next slot, complete but
-// for what the slider's reader adds in place (its index and hit sample). Nothing is stored until
-// close_slider_record counts it: a line the reader rejects leaves only a slot beyond the count,
-// which the next object overwrites. The caller has checked that hit_objects has room.
+// for what the slider's reader writes in place whenever it accepts the line (its index and hit
+// sample). Nothing is stored until close_slider_record counts it: a line the reader rejects
+// leaves only a slot beyond the count, which the next object overwrites. The caller has checked
+// that hit_objects has room.
 HitObject &open_slider_record(const HitObjectRun &run, const FastFields &fields) {
   const bool combo_bit = (fields.type & VESK_HIT_NEW_COMBO) != 0;
   HitObject &object = *run.next;
@@ -103,9 +104,9 @@ HitObject &open_slider_record(const HitObjectRun &run, const FastFields &fields)
   write_record_head(object, fields.head);
   object.start_time = run.time_offset + static_cast<double>(fields.time);
   object.end_time = 0.0;
-  write_record_combo(object, -1, combo_bit || run.combo_forced,
-                     combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0);
-  object.hit_sample = {nullptr, 0};
+  object.new_combo = combo_bit || run.combo_forced;
+  object.combo_skip = combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0;
+  clear_record_padding(object);
   return object;
 }
 
@@ -143,7 +144,7 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
     } else if ((fields.type & (VESK_HIT_CIRCLE | VESK_HIT_SLIDER)) == VESK_HIT_SLIDER) {
       // A slider's record is written once, into its slot, with no draft copied after the call.
       HitObject &object = open_slider_record(run, fields);
-      if (read_type_extras(line, line.start + fields.end_of_fields, section, object))
+      if (read_slider_line_extras(line, line.start + fields.end_of_fields, section, object))
         close_slider_record(run, object);
       else
         ++run.rejected_lines;

@@ -622,26 +622,75 @@ std::uint64_t count_bars(const char *p, const char *stop, __m256i bar_bytes) {
   return bars;
 }
 
+// Writes, field by field, the record of a segment whose points run from its start to the
+// absolute point index stop (exclusive); first_point is the slider's first point. The padding
+// bytes are left as they were: close_segment's copy of its record writes only the fields too,
+// and records compare byte for byte across engines.
+void write_segment(PathSegment &segment, const Segment &current, std::uint64_t first_point,
+                   std::uint64_t stop) {
+  segment.curve_type = current.letter;
+  segment.degree = current.degree;
+  segment.has_degree = current.has_degree;
+  segment.first_point = static_cast<std::uint32_t>(current.start - first_point);
+  segment.point_count = static_cast<std::uint32_t>(stop - current.start);
+}
+
+// The curve change whose '|' is at window offset at (a curve letter after it): the letter, the
+// degree after a 'B' (1 to 8 digits, at least 1), and the offset of the '|' that opens its
+// shared point, as read_curve_change reads them; false for any other form.
+bool read_masked_curve_change(const LineMasks &m, unsigned at, const char *end, Segment &next,
+                              unsigned &bar) {
+  const char letter = m.base[at + 1];
+  next = {0, 0, static_cast<std::uint8_t>(letter), false};
+  unsigned q = at + 2;
+  if (letter == 'B' && q < line_window && !has_bit(m.non_digits, q)) {
+    const auto digits = static_cast<unsigned>(_tzcnt_u64(m.non_digits >> q));
+    if (digits > 8)
+      return false;
+    next.degree = static_cast<std::uint32_t>(combine_digits(load_word8(m.base + q, end), digits));
+    next.has_degree = true;
+    if (next.degree == 0)
+      return false;
+    q += digits;
+  }
+  bar = q;
+  return has_bit(m.bars, q);
+}
+
 // The rest of a path whose items the usual path left from the start of its last window (the
 // first one that is not plain, or the path's first; a '|' at the window's start), when each of
-// them, to the path's ',' in
-// that window, is one that read_decimal_pair_item takes (the fractional paths written by
-// editors), and the tail is one that read_masked_tail takes with valid samples: the points
-// written in the array's room, prior points before them (the plain items the usual path took
-// from earlier windows), and the slider stored with no segment, as the general reader would
-// store it. Declines (false, every counter as it was) for any other form.
+// them up to the path's ',' in that window is one that read_decimal_pair_item takes (the
+// fractional paths that editors write), or, from format version 128, a curve change that
+// read_masked_curve_change takes followed by such an item; and the tail is one that
+// read_masked_tail takes with valid samples. Writes the points in the array's room after the
+// plain items the usual path took from earlier windows (prior), the segments of a path with
+// curve changes in the segment array's room, and the slider, as the general reader would
+// store them. Declines (false, every counter as it was) for any other form.
 [[gnu::always_inline]] inline bool read_decimal_items_slider(SliderWork &work, HitObject &draft,
                                                              std::uint64_t prior) {
   const LineMasks &m = work.masks;
   const ArraySlot &array = work.record.slider_points;
+  const ArraySlot &segment_array = work.record.slider_segments;
   const std::uint64_t count = work.counts.slider_points;
   PathPoint *const first = static_cast<PathPoint *>(array.data) + count;
   const std::uint64_t room = array.count - count;
   const bool truncate = !work.with_segments;
   const std::uint64_t separators = m.colons | m.bars | m.commas | m.beyond_line;
   std::uint64_t taken = prior;
+  std::uint64_t segments = work.counts.slider_segments;
   unsigned at = 0;
   do {
+    if (work.with_segments && has_bit(m.non_digits & ~m.colons & ~m.bars, at + 1) &&
+        is_curve_letter(m.base[at + 1])) {
+      // A curve change closes the open segment at the point that follows it, which both share.
+      Segment next;
+      if (!read_masked_curve_change(m, at, work.end, next, at) || segments >= segment_array.count)
+        return false;
+      write_segment(static_cast<PathSegment *>(segment_array.data)[segments++], work.current, count,
+                    count + taken + 1);
+      next.start = count + taken;
+      work.current = next;
+    }
     // The item's ':' and stop are the next two separators after its '|'; both in the window.
     const std::uint64_t after_bar = (separators >> at) & ~std::uint64_t{1};
     const auto colon = static_cast<unsigned>(_tzcnt_u64(after_bar));
@@ -656,9 +705,17 @@ std::uint64_t count_bars(const char *p, const char *stop, __m256i bar_bytes) {
   SliderTail tail;
   if (!read_masked_tail(work, m.base + at, tail) || !has_valid_samples(tail))
     return false;
+  if (segments != work.counts.slider_segments) {
+    // The last segment, open to the path's end.
+    if (segments >= segment_array.count)
+      return false;
+    write_segment(static_cast<PathSegment *>(segment_array.data)[segments++], work.current, count,
+                  count + taken);
+  }
   work.counts.slider_points = count + taken;
-  store_slider(work.record, work.counts, draft, count, work.counts.slider_segments,
-               work.opening_letter, tail);
+  work.counts.slider_segments = segments;
+  store_slider(work.record, work.counts, draft, count, work.first_segment, work.opening_letter,
+               tail);
   return true;
 }
 
@@ -691,13 +748,16 @@ std::uint64_t count_bars(const char *p, const char *stop, __m256i bar_bytes) {
   return false;
 }
 
-// Does the window open with a '|' and show the path's ',' with every separator before it in
-// turn (a ':' after each '|', a '|' or the ',' after each ':')? Curve changes and degrees are
-// not: such paths go to the general reader before any item is converted.
-bool has_decimal_items_shape(const LineMasks &m) {
+// Does the window open with a '|' and show the path's ','? Before format version 128, where a
+// curve letter is no curve change, with every separator before it in turn (a ':' after each
+// '|', a '|' or the ',' after each ':'): other paths go to the general reader before any item
+// is converted.
+bool has_decimal_items_shape(const LineMasks &m, bool with_segments) {
   const std::uint64_t commas = m.commas;
   if ((m.bars & 1) == 0 || commas == 0)
     return false;
+  if (with_segments)
+    return true; // the reader takes curve changes as they come
   // The separators after the opening '|', up to the first ',' (bit j of the pext: the j-th).
   const std::uint64_t separators =
       _bzhi_u64(m.colons | m.bars | commas, static_cast<unsigned>(_tzcnt_u64(commas)) + 1) &
@@ -712,7 +772,7 @@ bool has_decimal_items_shape(const LineMasks &m) {
 [[gnu::noinline, gnu::flatten]] bool read_other_slider(HitObjectSection &section, HitObject &draft,
                                                        const char *p, const char *line_end,
                                                        const char *end, const LineMasks &masks) {
-  if (has_decimal_items_shape(masks)) {
+  if (has_decimal_items_shape(masks, section.record.format_version >= 128)) {
     const HitObjectScanConstants constants = make_hit_object_scan_constants();
     SliderWork work(section.record, section.counts, static_cast<std::uint8_t>(*p), line_end, end,
                     constants, masks);

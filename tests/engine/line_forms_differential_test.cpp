@@ -737,24 +737,31 @@ TEST(LineForms, SliderPathsWithAnOddItemAtEveryPlace) {
   }
 }
 
-// A slider of 1 to 40 plain items after one that holds three points, with room in the points
-// array for none of its points, for each count in between and for all of them: the line is
-// stored or rejected, and the points and segments rolled back, as the generic engine does.
-TEST(LineForms, PlainPathsWithEveryRoomLeft) {
+// A slider of 1 to 40 items after one that holds three points, with room in the points array
+// for none of its points, for each count in between and for all of them: the line is stored or
+// rejected, and the points and segments rolled back, as the generic engine does. Its items are
+// plain, fractional, signed, or plain but for the last three (which the readers of fractional
+// items take after the plain ones of earlier windows).
+TEST(LineForms, SliderPathsWithEveryRoomLeft) {
   for (int version : {14, 128}) {
-    for (int items = 1; items <= 40; ++items) {
-      std::string path = "B";
-      for (int i = 0; i < items; ++i)
-        path += path_item(0, i);
-      const std::string text = head(version, "HitObjects") +
-                               "100,100,1000,2,0,L|1:1|2:2|3:3,1,100\n100,100,1000,2,0," + path +
-                               ",2,100\n1,2,3,1,0\n100,100,1000,2,0,L|4:4,1,100";
-      const GuardedBuffer input(text);
-      for (std::uint64_t room = 0; room <= static_cast<std::uint64_t>(items) + 1; ++room)
-        EXPECT_EQ(disagreement(input, Capacities{4, 4, 4, 4, 4, 4, 3 + room, 4}), "")
-            << escaped(text) << " (room " << room << ")";
-      if (HasFailure())
-        return;
+    for (int kind = 0; kind <= 3; ++kind) {
+      for (int items = 1; items <= 40; ++items) {
+        std::string path = "B";
+        for (int i = 0; i < items; ++i)
+          path += path_item(kind < 3 ? kind : i + 3 < items ? 0 : 1, i);
+        const std::string text = head(version, "HitObjects") +
+                                 "100,100,1000,2,0,L|1:1|2:2|3:3,1,100\n100,100,1000,2,0," + path +
+                                 ",2,100\n1,2,3,1,0\n100,100,1000,2,0,L|4:4,1,100";
+        const GuardedBuffer input(text);
+        // Every room up to one more than the path needs, then room to spare: the readers that
+        // go on from a later window need room for a window's points at each step.
+        for (std::uint64_t room = 0; room <= static_cast<std::uint64_t>(items) + 64;
+             room += room <= static_cast<std::uint64_t>(items) ? 1 : 63)
+          EXPECT_EQ(disagreement(input, Capacities{4, 4, 4, 4, 4, 4, 3 + room, 4}), "")
+              << escaped(text) << " (room " << room << ")";
+        if (HasFailure())
+          return;
+      }
     }
   }
 }

@@ -264,6 +264,21 @@ TEST_P(SliderPath, SegmentsFromVersion128) {
       {"B|0:0|L|1:1", 14, false},
       {"B|0:0|L|1:1", 127, false},
       {"B|0:0|L|1.5:2.5", 128, true, 2, {{'B', -1, 0, 2}, {'L', -1, 1, 1}}},
+      // Fractional paths with curve changes, which the masks' reader of decimal items takes
+      // (degrees of up to 8 digits) or leaves to the general reader.
+      {"B|0.5:0|1:1.25|L|2.5:2|3:3", 128, true, 4, {{'B', -1, 0, 3}, {'L', -1, 2, 2}}},
+      {"B|0.5:0|B12345678|1.5:1", 128, true, 2, {{'B', -1, 0, 2}, {'B', 12345678, 1, 1}}},
+      {"B|0.5:0|B123456789|1.5:1", 128, true, 2, {{'B', -1, 0, 2}, {'B', 123456789, 1, 1}}},
+      {"P|0.5:0|C|1.5:1|P|2:2.5|3:3",
+       128,
+       true,
+       4,
+       {{'P', -1, 0, 2}, {'C', -1, 1, 2}, {'P', -1, 2, 2}}},
+      {"L|C|1.5:1", 128, true, 1, {{'L', -1, 0, 1}, {'C', -1, 0, 1}}},
+      {"B|0.5:0|B0|1:1", 128, false},
+      {"B|0.5:0|L|L|1:1", 128, false},
+      {"B|0.5:0|L|-1.5:1", 128, true, 2, {{'B', -1, 0, 2}, {'L', -1, 1, 1}}},
+      {"B|0.5:0|L|1.5:1", 127, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string("'") + c.path + "' version " + std::to_string(c.version));
@@ -309,9 +324,10 @@ TEST_P(SliderPath, RefusalGivesCountersBack) {
       "B|1:1|2:2|3:3,1,100,0,0:0,x", // by its hit sample
       "P|1:1|2:2,2,100,0|0|0,0:0|x", // by its edge sets
       // Fractional paths, whose points are stored before the tail refuses them.
-      "B|1.5:1|2:2.5|3:3,1,100,0,0:0,x", // by its hit sample
-      "L|1:1|2.25:2,9001,100",           // by its slides
-      "P|1:1|2:2|3.5:3.5,2,1e9",         // by its length
+      "B|1.5:1|2:2.5|3:3,1,100,0,0:0,x",      // by its hit sample
+      "L|1:1|2.25:2,9001,100",                // by its slides
+      "P|1:1|2:2|3.5:3.5,2,1e9",              // by its length
+      "B|1.5:1|L|2:2.5|B3|4:4,1,100,0,0:0,x", // with curve changes, by its hit sample
   };
   for (const char *line : refused) {
     SCOPED_TRACE(line);
