@@ -245,7 +245,13 @@ masked_length_value(const LineMasks &m, unsigned at, unsigned n, const char *end
   // '.' in up to 16 bytes.
   const std::uint64_t others = field_bits(m.non_digits, at, n);
   const char *const p = m.base + at;
-  // Up to 8 bare digits (half the lengths written) take one word: the same exact value.
+  // Up to 4 bare digits (most lengths without a point; within the bound) from the 4 bytes that
+  // end with the last: they lie in the line, whose earlier fields stand before the length.
+  if (n - 1 < 4 && others == 0) {
+    length = combine_last_four_digits(load_known_word4(p + n - 4), n);
+    return true;
+  }
+  // Up to 8 bare digits take one word: the same exact value.
   if (n != 0 && n <= 8 && others == 0) {
     const double value = static_cast<double>(combine_digits(load_word8(p, end), n));
     if (!(value <= length_bound))
