@@ -71,15 +71,29 @@ bool append_point(SliderWork &work, PathPoint point) {
   return append_to_array(work.record.slider_points, work.counts.slider_points, point);
 }
 
+// Writes the record of a segment whose points run from its start to the absolute point index
+// stop (exclusive); first_point is the slider's first point. The padding bytes are written as
+// zero: a copy of a record from the stack writes them or not as the compiler chooses, and
+// records compare byte for byte across engines and readers.
+void write_segment(PathSegment &segment, const Segment &current, std::uint64_t first_point,
+                   std::uint64_t stop) {
+  std::memset(&segment, 0, sizeof segment);
+  segment.curve_type = current.letter;
+  segment.degree = current.degree;
+  segment.has_degree = current.has_degree;
+  segment.first_point = static_cast<std::uint32_t>(current.start - first_point);
+  segment.point_count = static_cast<std::uint32_t>(stop - current.start);
+}
+
 // Closes the current segment at the absolute point index stop (exclusive).
 bool close_segment(SliderWork &work, std::uint64_t stop) {
-  PathSegment segment{};
-  segment.curve_type = work.current.letter;
-  segment.degree = work.current.degree;
-  segment.has_degree = work.current.has_degree;
-  segment.first_point = static_cast<std::uint32_t>(work.current.start - work.first_point);
-  segment.point_count = static_cast<std::uint32_t>(stop - work.current.start);
-  return append_to_array(work.record.slider_segments, work.counts.slider_segments, segment);
+  const ArraySlot &array = work.record.slider_segments;
+  std::uint64_t &count = work.counts.slider_segments;
+  if (count >= array.count)
+    return false;
+  write_segment(static_cast<PathSegment *>(array.data)[count++], work.current, work.first_point,
+                stop);
+  return true;
 }
 
 // The degree right after the opening 'B': digits only, 1 to 2^31 - 1, then white space.
@@ -620,19 +634,6 @@ std::uint64_t count_bars(const char *p, const char *stop, __m256i bar_bytes) {
   for (; p != stop; ++p)
     bars += *p == '|';
   return bars;
-}
-
-// Writes, field by field, the record of a segment whose points run from its start to the
-// absolute point index stop (exclusive); first_point is the slider's first point. The padding
-// bytes are left as they were: close_segment's copy of its record writes only the fields too,
-// and records compare byte for byte across engines.
-void write_segment(PathSegment &segment, const Segment &current, std::uint64_t first_point,
-                   std::uint64_t stop) {
-  segment.curve_type = current.letter;
-  segment.degree = current.degree;
-  segment.has_degree = current.has_degree;
-  segment.first_point = static_cast<std::uint32_t>(current.start - first_point);
-  segment.point_count = static_cast<std::uint32_t>(stop - current.start);
 }
 
 // The curve change whose '|' is at window offset at (a curve letter after it): the letter, the
