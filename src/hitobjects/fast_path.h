@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -62,13 +63,26 @@ inline void clear_record_padding(HitObject &object) {
               offsetof(HitObject, hit_sample) - padding);
 }
 
+// new_combo and combo_skip, and the padding after them: one 4-byte store where the byte order
+// allows it.
+inline void write_record_combo_bytes(HitObject &object, bool new_combo, std::uint8_t combo_skip) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint32_t bytes =
+        static_cast<std::uint32_t>(new_combo) | static_cast<std::uint32_t>(combo_skip) << 8;
+    std::memcpy(reinterpret_cast<unsigned char *>(&object) + offsetof(HitObject, new_combo), &bytes,
+                sizeof bytes);
+  } else {
+    object.new_combo = new_combo;
+    object.combo_skip = combo_skip;
+    clear_record_padding(object);
+  }
+}
+
 // slider_index, new_combo and combo_skip, and the padding after them.
 inline void write_record_combo(HitObject &object, std::int32_t slider_index, bool new_combo,
                                std::uint8_t combo_skip) {
   object.slider_index = slider_index;
-  object.new_combo = new_combo;
-  object.combo_skip = combo_skip;
-  clear_record_padding(object);
+  write_record_combo_bytes(object, new_combo, combo_skip);
 }
 
 // The five leading fields of a line that the fast path took.

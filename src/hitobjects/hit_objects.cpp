@@ -104,9 +104,8 @@ HitObject &open_slider_record(const HitObjectRun &run, const FastFields &fields)
   write_record_head(object, fields.head);
   object.start_time = run.time_offset + static_cast<double>(fields.time);
   object.end_time = 0.0;
-  object.new_combo = combo_bit || run.combo_forced;
-  object.combo_skip = combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0;
-  clear_record_padding(object);
+  write_record_combo_bytes(object, combo_bit || run.combo_forced,
+                           combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0);
   return object;
 }
 
