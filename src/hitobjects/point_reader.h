@@ -81,23 +81,21 @@ constexpr std::array<ItemShuffle, 16> make_item_shuffles() {
   return rows;
 }
 
-// The steps from a plain item's '|' to its stop, looked up by the separator bits of the 10
-// bytes after the '|' (bit j for byte j + 1 of the item; bits past the stop are the next item's
-// and change nothing): the item's shuffle row, times 16, and the stop's offset from the '|'.
-// Patterns that no plain item has are zero. One shift and two byte loads per item, where the
-// colon's and stop's offsets took two tzcnt/blsr pairs and the row index four more instructions.
-// One object, so that one register reaches all three tables.
+// The shuffle row of a plain item, times 16, looked up by the separator bits of the 10 bytes
+// after its '|' (bit j for byte j + 1 of the item; bits past the stop are the next item's and
+// change nothing). Patterns that no plain item has are zero. One shift and a byte load per
+// item, where the row index from the colon's and stop's offsets took four more instructions.
+// One object, so that one register reaches both tables.
 constexpr unsigned item_pattern_bits = 10;
 
 struct ItemTables {
   std::array<ItemShuffle, 16> shuffles;
   std::array<std::uint8_t, 1 << item_pattern_bits> row_offsets;
-  std::array<std::uint8_t, 1 << item_pattern_bits> lengths;
 };
 
 constexpr ItemTables make_item_tables() {
-  ItemTables tables{make_item_shuffles(), {}, {}};
-  for (unsigned pattern = 0; pattern < tables.lengths.size(); ++pattern) {
+  ItemTables tables{make_item_shuffles(), {}};
+  for (unsigned pattern = 0; pattern < tables.row_offsets.size(); ++pattern) {
     unsigned colon = 1; // offsets from the '|'
     while (colon <= item_pattern_bits && ((pattern >> (colon - 1)) & 1) == 0)
       ++colon;
@@ -105,10 +103,8 @@ constexpr ItemTables make_item_tables() {
     while (stop <= item_pattern_bits && ((pattern >> (stop - 1)) & 1) == 0)
       ++stop;
     const unsigned x = colon - 1, y = stop - colon - 1; // digits
-    if (x >= 1 && x <= 4 && y >= 1 && y <= 4) {
+    if (x >= 1 && x <= 4 && y >= 1 && y <= 4)
       tables.row_offsets[pattern] = static_cast<std::uint8_t>(16 * (4 * (x - 1) + y - 1));
-      tables.lengths[pattern] = static_cast<std::uint8_t>(stop);
-    }
   }
   return tables;
 }
@@ -123,24 +119,25 @@ static_assert(item_tables.shuffles[6] == ItemShuffle{none, none, 0, 1, none, 3, 
                                                      none}); // |12:345
 static_assert(item_tables.shuffles[15] == ItemShuffle{0, 1, 2, 3, 5, 6, 7, 8, none, none, none,
                                                       none, none, none, none, none}); // |1234:5678
-static_assert(item_tables.row_offsets[0b1010] == 0 && item_tables.lengths[0b1010] == 4); // |1:2|
-static_assert(item_tables.row_offsets[0b1111000100] == 16 * 6 &&
-              item_tables.lengths[0b1111000100] == 7); // |12:345| and more separators after it
-static_assert(item_tables.row_offsets[0b1000010000] == 16 * 15 &&
-              item_tables.lengths[0b1000010000] == 10); // |1234:5678|
-static_assert(item_tables.lengths[0b11] == 0 && item_tables.lengths[0b100000] == 0 &&
-              item_tables.lengths[0] == 0); // an empty number, a fifth digit, no separator
+static_assert(item_tables.row_offsets[0b1010] == 0);                                  // |1:2|
+static_assert(item_tables.row_offsets[0b1111000100] == 16 * 6);  // |12:345| and more after it
+static_assert(item_tables.row_offsets[0b1000010000] == 16 * 15); // |1234:5678|
 
 // The digits of the plain item whose '|' is at window offset bar, in ItemShuffle's layout; bar
 // moves on to its stop. later_separators: the window's separators after bar's, bit i for byte
-// i + 1.
+// i + 1. rest: the separators not yet taken, the item's ':' and stop the lowest two; the stop is
+// taken from it (blsr, tzcnt) rather than from the table, so that the chain from one item to
+// the next is two blsr and not a table load: a long path of plain items is read at the speed
+// of the shuffles, not of the loads' latency.
 inline __m128i take_item_slots(const char *base, std::uint64_t later_separators,
-                               std::uint64_t &bar) {
+                               std::uint64_t &rest, std::uint64_t &bar) {
   const std::uint64_t pattern = (later_separators >> bar) & ((1u << item_pattern_bits) - 1);
   const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + bar + 1));
   const auto *row = reinterpret_cast<const char *>(item_tables.shuffles.data()) +
                     item_tables.row_offsets[pattern];
-  bar += item_tables.lengths[pattern];
+  const std::uint64_t from_stop = _blsr_u64(rest);
+  bar = _tzcnt_u64(from_stop);
+  rest = _blsr_u64(from_stop);
   return _mm_shuffle_epi8(text, _mm_load_si128(reinterpret_cast<const __m128i *>(row)));
 }
 
@@ -163,28 +160,29 @@ inline __m256 slot_values(__m256i slots) {
   // Bit j is clear while the j-th separator comes in turn: a ':' at even j, a stop at odd j.
   const std::uint64_t out_of_turn = _pext_u64(plain.stops, separators) ^ 0xAAAAAAAAAAAAAAAA;
   const std::uint64_t items = std::min<std::uint64_t>(_tzcnt_u64(out_of_turn) / 2, room);
+  std::uint64_t rest = separators;
   separators >>= 1;                // bit i for byte i + 1, as take_item_slots reads them
   const char *const base = m.base; // not reloaded after each store to out
   auto *values = reinterpret_cast<float *>(out);
   std::uint64_t bar = at, left = items;
   for (; left >= 4; left -= 4, values += 8) {
-    const __m128i item0 = take_item_slots(base, separators, bar);
-    const __m128i item1 = take_item_slots(base, separators, bar);
-    const __m128i item2 = take_item_slots(base, separators, bar);
-    const __m128i item3 = take_item_slots(base, separators, bar);
+    const __m128i item0 = take_item_slots(base, separators, rest, bar);
+    const __m128i item1 = take_item_slots(base, separators, rest, bar);
+    const __m128i item2 = take_item_slots(base, separators, rest, bar);
+    const __m128i item3 = take_item_slots(base, separators, rest, bar);
     const __m256i slots =
         _mm256_set_m128i(_mm_unpacklo_epi64(item2, item3), _mm_unpacklo_epi64(item0, item1));
     _mm256_storeu_ps(values, slot_values(slots));
   }
   if (left >= 2) {
-    const __m128i item0 = take_item_slots(base, separators, bar);
-    const __m128i item1 = take_item_slots(base, separators, bar);
+    const __m128i item0 = take_item_slots(base, separators, rest, bar);
+    const __m128i item1 = take_item_slots(base, separators, rest, bar);
     const __m256i slots = _mm256_castsi128_si256(_mm_unpacklo_epi64(item0, item1));
     _mm_storeu_ps(values, _mm256_castps256_ps128(slot_values(slots)));
     left -= 2, values += 4;
   }
   if (left == 1) {
-    const __m256i slots = _mm256_castsi128_si256(take_item_slots(base, separators, bar));
+    const __m256i slots = _mm256_castsi128_si256(take_item_slots(base, separators, rest, bar));
     _mm_storel_pi(reinterpret_cast<__m64 *>(values), _mm256_castps256_ps128(slot_values(slots)));
   }
   // at was in the window and every stop lies in it: told so, the callers' tests of at (has_bit,
