@@ -1082,6 +1082,44 @@ TEST(LineForms, LongLinesThenRunsOfEmptyLines) {
   }
 }
 
+// A hit-object line of every length up to past two 64-byte blocks, ended by a run of CR and LF
+// bytes (of up to three, or long enough to cross a block's end), followed by more lines so
+// that the buffer holds 90 to 100, 128 or 200 bytes from the line's start: a section loop that
+// takes the terminators of the first 64 or 96 bytes at once, while they lie in the buffer, meets
+// the line's end and the run after it at every offset of those blocks, with the buffer's end
+// just inside, at and just past them.
+TEST(LineForms, LinesEndingAtEveryOffsetOfTheFirstBlocks) {
+  const std::string lines[] = {
+      "100,100,1000,2,0,L|1:2|3:4|5:6|7:8|9:10|11:12|13:14,1,100,2|0,0:0|0:0,0:0:0:0:sample-name-"
+      "of-a-slider-that-runs-past-two-blocks.wav",
+      "256,192,1000,1,0,0:0:0:0:the-name-of-a-sample-file-that-makes-the-circle-line-long-enough-"
+      "to-cross-two-blocks.wav"};
+  const std::string follower =
+      "1,2,3,1,0\n100,100,1000,2,0,L|1:2,1,100\r\n256,192,1000,5,2,0:0:0:0:\n\n1,2,3,1,0\r"
+      "64,192,1000,128,0,1500:0:0:0:0:\n256,192,1000,12,0,2000\n1,2,3,1,0,0:0:0:0:\n"
+      "100,100,1000,2,0,B|1:2|3:4,2,140.5\n1,2,3,1,0\n1,2,3,1,0\n1,2,3,1,0\n";
+  std::vector<std::string> runs = vesk::test::terminator_runs(3);
+  runs.push_back(std::string(40, '\n'));
+  runs.push_back(std::string(31, '\r') + "\n" + std::string(33, '\r'));
+  const Capacities caps = capacity_sets(false).front();
+  const std::string start = head(14, "HitObjects");
+  for (const std::string &line : lines) {
+    for (std::size_t length = 1; length <= line.size(); ++length) {
+      for (const std::string &run : runs) {
+        const std::string text = start + line.substr(0, length) + run + follower;
+        for (std::size_t from_line : {90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 128, 200}) {
+          if (from_line < length || start.size() + from_line > text.size())
+            continue;
+          const std::string cut = text.substr(0, start.size() + from_line);
+          EXPECT_EQ(disagreement(GuardedBuffer(cut), caps), "") << escaped(cut);
+        }
+        if (HasFailure())
+          return;
+      }
+    }
+  }
+}
+
 // Another section's bytes after the line's end: two texts that differ only there.
 TEST(LineForms, BytesAfterTheLineEndChangeNothing) {
   const std::string followers[][2] = {
