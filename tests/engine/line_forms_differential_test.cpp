@@ -1082,6 +1082,51 @@ TEST(LineForms, LongLinesThenRunsOfEmptyLines) {
   }
 }
 
+// The sample fields as editors write them for a slider of 1 to 10 slides (one edge sound and
+// one edge-set item more than the slides, single digits, a hit sample that opens with two
+// colons), then each byte of them changed in turn (to another digit, a separator, white space,
+// a sign or a letter), doubled or left out: a reader that tells the usual fields by their shape
+// must take exactly the texts that the validators take, and split the fields where they split
+// them. The path before them puts the fields at a few offsets of the first window and past it.
+TEST(LineForms, SliderSampleFieldsWithOneByteChanged) {
+  const char replacements[] = {'7', ':', '|', ',', ' ', '-', 'a'};
+  const Capacities caps = capacity_sets(false).front();
+  for (int slides = 1; slides <= 10; ++slides) {
+    std::string sounds = "2", sets = "0:0";
+    for (int i = 0; i < slides; ++i) {
+      sounds += "|" + std::to_string(i % 3 * 4 % 10);
+      sets += "|" + std::to_string(i % 4) + ":" + std::to_string((i + 1) % 3);
+    }
+    for (const char *hit_sample : {"1:2:", "0:0:0:0:", "1:2:0:0:a.wav", "0:0:0:0:,x"}) {
+      const std::string fields = sounds + "," + sets + "," + hit_sample;
+      std::vector<std::string> variants{fields};
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        for (char c : replacements) {
+          if (fields[i] == c)
+            continue;
+          std::string changed = fields;
+          changed[i] = c;
+          variants.push_back(changed);
+        }
+        variants.push_back(fields.substr(0, i) + fields[i] + fields.substr(i));
+        variants.push_back(fields.substr(0, i) + fields.substr(i + 1));
+      }
+      for (const char *path :
+           {"L|1:2", "B|1:2|3:4|5:6|7:8|9:10", "P|100:200|300:400|1:1|2:2|3:3|4:4"}) {
+        const std::string line =
+            "100,100,1000,2,0," + std::string(path) + "," + std::to_string(slides) + ",100,";
+        for (const std::string &variant : variants) {
+          const std::string text = head(14, "HitObjects") + line + variant;
+          EXPECT_EQ(disagreement(GuardedBuffer(text), caps), "") << escaped(text);
+          EXPECT_EQ(disagreement(GuardedBuffer(text + "\r\n1:2,3"), caps), "") << escaped(text);
+        }
+        if (HasFailure())
+          return;
+      }
+    }
+  }
+}
+
 // A hit-object line of every length up to past two 64-byte blocks, ended by a run of CR and LF
 // bytes (of up to three, or long enough to cross a block's end), followed by more lines so
 // that the buffer holds 90 to 100, 128 or 200 bytes from the line's start: a section loop that
