@@ -881,6 +881,151 @@ TEST(LineForms, SliderTailsAtEveryWindowOffset) {
   }
 }
 
+// The three sample fields of a slider (edge sounds, edge sets, hit sample) in forms that a
+// test of their masks against one shape could take wrongly: items of two digits, a lone digit,
+// signs, white space, separators swapped, doubled or left off, values at the 32-bit limits, more
+// edge-set items than slides (those beyond are never looked at), fields that end on a window's
+// last bytes or run past it. Each after slides of 1 to 3 and after plain paths of every length
+// from 4 to 91 bytes, so that the fields start and end at every offset of the first and second
+// window; ended by the buffer, by CR LF, or by a line feed and a line that goes on like a sample
+// field (its bytes must decide nothing).
+TEST(LineForms, SliderSampleFieldsAtEveryWindowOffset) {
+  struct Samples {
+    const char *edge_sounds, *edge_sets, *hit_sample;
+  };
+  const Samples samples[] = {
+      // Edge sets, after the usual hit sample.
+      {"2|0", "0:0|0:0", "0:0:0:0:"},
+      {"2|0|2", "0:0|1:2|3:0", "1:2:0:0:"},
+      {"0", "0:0", "0:0"},
+      {"", "", ""},
+      {"2|0", "0:0|0:0|0:0|0:0", "0:0:0:0:"},
+      {"2|0", "10:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:10|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|10:0", "0:0:0:0:"},
+      {"2|0", "0:0|0:10", "0:0:0:0:"},
+      {"2|0", "0:0|0:0|", "0:0:0:0:"},
+      {"2|0", "|0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0||0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0:0:", "0:0:0:0:"},
+      {"2|0", "0:0:|0:0", "0:0:0:0:"},
+      {"2|0", "0:0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0:0:0|0:0:0:0", "0:0:0:0:"},
+      {"2|0", "0:0:0:0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0", "0:0:0:0:"},
+      {"2|0", "0:|0:0", "0:0:0:0:"},
+      {"2|0", ":0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|:0", "0:0:0:0:"},
+      {"2|0", "0;0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0;0", "0:0:0:0:"},
+      {"2|0", "0:0/0:0", "0:0:0:0:"},
+      {"2|0", "0|0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0:0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0:0 ", "0:0:0:0:"},
+      {"2|0", " 0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0: 0|0:0", "0:0:0:0:"},
+      {"2|0", "-0:0|0:0", "0:0:0:0:"},
+      {"2|0", "+0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:-0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|a:b", "0:0:0:0:"},
+      {"2|0", "a:b|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|x", "0:0:0:0:"},
+      {"2|0", "2147483647:0|0:2147483647", "0:0:0:0:"},
+      {"2|0", "2147483648:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|4294967296:0", "0:0:0:0:"},
+      {"2|0", "00000000000:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0", "0:0"},
+      {"2|0", "1:2", "0:0:0:0:"},
+      {"2|0", "1:2:3", "0:0:0:0:"},
+      {"2|0", "9", "0:0:0:0:"},
+      {"2|0", ":", "0:0:0:0:"},
+      {"2|0", "|", "0:0:0:0:"},
+      // Hit samples, after the usual edge sets.
+      {"2|0", "0:0|0:0", "0:0:"},
+      {"2|0", "0:0|0:0", "0:0:0"},
+      {"2|0", "0:0|0:0", "0:0:0:0"},
+      {"2|0", "0:0|0:0", "0:0:0:0:a.wav"},
+      {"2|0", "0:0|0:0", "0:0:0:0:a-long-name-of-a-sample-file-that-runs-on-and-on.wav"},
+      {"2|0", "0:0|0:0", "0:"},
+      {"2|0", "0:0|0:0", "0"},
+      {"2|0", "0:0|0:0", ":0"},
+      {"2|0", "0:0|0:0", ":"},
+      {"2|0", "0:0|0:0", "00:0"},
+      {"2|0", "0:0|0:0", "0:00"},
+      {"2|0", "0:0|0:0", "10:0:0:0:"},
+      {"2|0", "0:0|0:0", "0:10:0:0:"},
+      {"2|0", "0:0|0:0", "0:0x"},
+      {"2|0", "0:0|0:0", "0x:0"},
+      {"2|0", "0:0|0:0", "0:0 "},
+      {"2|0", "0:0|0:0", " 0:0"},
+      {"2|0", "0:0|0:0", "0 :0"},
+      {"2|0", "0:0|0:0", "-1:0"},
+      {"2|0", "0:0|0:0", "0:-1"},
+      {"2|0", "0:0|0:0", "+1:0"},
+      {"2|0", "0:0|0:0", "0::0"},
+      {"2|0", "0:0|0:0", "0;0:0:0:"},
+      {"2|0", "0:0|0:0", "0:0;0:0:"},
+      {"2|0", "0:0|0:0", "0|0:0:0:"},
+      {"2|0", "0:0|0:0", "0:0|0:0"},
+      {"2|0", "0:0|0:0", "1:2:3:4:5:6:7:8:9"},
+      {"2|0", "0:0|0:0", "2147483647:2147483647"},
+      {"2|0", "0:0|0:0", "2147483648:0"},
+      {"2|0", "0:0|0:0", "0:2147483648"},
+      {"2|0", "0:0|0:0", "4294967296:0:0:0:"},
+      {"2|0", "0:0|0:0", "0:0:x"},
+      {"2|0", "0:0|0:0", "x"},
+      {"2|0", "0:0|0:0", "0:0:0:0:,"},
+      {"2|0", "0:0|0:0", "0:0:0:0:,x"},
+      {"2|0", "0:0|0:0", "0:0,"},
+      {"2|0", "0:0|0:0", "0:0,,,,"},
+      {"2|0", "0:0|0:0", "x,0:0"},
+      // Edge sounds are not looked at, but decide where the later fields start.
+      {"x", "0:0|0:0", "0:0:0:0:"},
+      {"2|0|", "0:0|0:0", "0:0:0:0:"},
+      {"-", "0:0|0:0", "0:0:0:0:"},
+      {"0000000000000000000000000000000000", "0:0|0:0", "0:0:0:0:"},
+      {"", "0:0|0:0", "0:0:0:0:"},
+      {"2|0", "", "0:0:0:0:"},
+      {"2|0", "0:0|0:0", ""},
+      {"", "", "0:0"},
+  };
+  // A field left off (the line ends after the edge sounds or the edge sets).
+  const char *short_tails[] = {"100,2|0", "100,2|0,", "100,2|0,0:0|0:0", "100,2|0,0:0|0:0,",
+                               "100,",    "100,,",    "100,,,"};
+  std::vector<std::string> tails;
+  for (const char *slides : {"1", "2", "3"}) {
+    for (const char *length : {"100", "143.625"})
+      for (const Samples &s : samples)
+        tails.push_back(std::string(slides) + "," + length + "," + s.edge_sounds + "," +
+                        s.edge_sets + "," + s.hit_sample);
+    for (const char *tail : short_tails)
+      tails.push_back(std::string(slides) + "," + tail);
+  }
+  const char *line_ends[] = {"", "\r\n", "\n|0:0,0:0:0:0:\n", "\r:0:0:0:0:"};
+  const Capacities caps = capacity_sets(false).front();
+  for (std::size_t bars = 0; bars <= 21; ++bars) {
+    for (std::size_t digits = 1; digits <= 4; ++digits) {
+      std::string path = "L";
+      for (std::size_t i = 0; i < bars; ++i)
+        path += "|1:1";
+      path += "|1:" + std::string(digits, '7');
+      for (const std::string &tail : tails) {
+        const int version = (bars + digits) % 2 == 0 ? 14 : 128;
+        const std::string text =
+            head(version, "HitObjects") + "100,100,1000,2,0," + path + "," + tail;
+        for (const char *line_end : line_ends)
+          EXPECT_EQ(disagreement(GuardedBuffer(text + line_end), caps), "")
+              << escaped(text + line_end);
+        if (HasFailure())
+          return;
+      }
+    }
+  }
+}
+
 // The table's lines of each section, eight at a time in table order with mixed line ends (the
 // zeros of a swept line at a length that crosses 64 bytes now and then), the buffer cut at every
 // byte: the walks over several lines meet the buffer's end at every offset of their windows.
