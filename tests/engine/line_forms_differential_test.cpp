@@ -1082,6 +1082,89 @@ TEST(LineForms, LongLinesThenRunsOfEmptyLines) {
   }
 }
 
+// The sample fields as editors write them for a slider of 1 to 10 slides (one edge sound and
+// one edge-set item more than the slides, single digits, a hit sample that opens with two
+// colons), then each byte of them changed in turn (to another digit, a separator, white space,
+// a sign or a letter), doubled or left out: a reader that tells the usual fields by their shape
+// must take exactly the texts that the validators take, and split the fields where they split
+// them. The path before them puts the fields at a few offsets of the first window and past it.
+TEST(LineForms, SliderSampleFieldsWithOneByteChanged) {
+  const char replacements[] = {'7', ':', '|', ',', ' ', '-', 'a'};
+  const Capacities caps = capacity_sets(false).front();
+  for (int slides = 1; slides <= 10; ++slides) {
+    std::string sounds = "2", sets = "0:0";
+    for (int i = 0; i < slides; ++i) {
+      sounds += "|" + std::to_string(i % 3 * 4 % 10);
+      sets += "|" + std::to_string(i % 4) + ":" + std::to_string((i + 1) % 3);
+    }
+    for (const char *hit_sample : {"1:2:", "0:0:0:0:", "1:2:0:0:a.wav", "0:0:0:0:,x"}) {
+      const std::string fields = sounds + "," + sets + "," + hit_sample;
+      std::vector<std::string> variants{fields};
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        for (char c : replacements) {
+          if (fields[i] == c)
+            continue;
+          std::string changed = fields;
+          changed[i] = c;
+          variants.push_back(changed);
+        }
+        variants.push_back(fields.substr(0, i) + fields[i] + fields.substr(i));
+        variants.push_back(fields.substr(0, i) + fields.substr(i + 1));
+      }
+      for (const char *path :
+           {"L|1:2", "B|1:2|3:4|5:6|7:8|9:10", "P|100:200|300:400|1:1|2:2|3:3|4:4"}) {
+        const std::string line =
+            "100,100,1000,2,0," + std::string(path) + "," + std::to_string(slides) + ",100,";
+        for (const std::string &variant : variants) {
+          const std::string text = head(14, "HitObjects") + line + variant;
+          EXPECT_EQ(disagreement(GuardedBuffer(text), caps), "") << escaped(text);
+          EXPECT_EQ(disagreement(GuardedBuffer(text + "\r\n1:2,3"), caps), "") << escaped(text);
+        }
+        if (HasFailure())
+          return;
+      }
+    }
+  }
+}
+
+// A hit-object line of every length up to past two 64-byte blocks, ended by a run of CR and LF
+// bytes (of up to three, or long enough to cross a block's end), followed by more lines so
+// that the buffer holds 90 to 100, 128 or 200 bytes from the line's start: a section loop that
+// takes the terminators of the first 64 or 96 bytes at once, while they lie in the buffer, meets
+// the line's end and the run after it at every offset of those blocks, with the buffer's end
+// just inside, at and just past them.
+TEST(LineForms, LinesEndingAtEveryOffsetOfTheFirstBlocks) {
+  const std::string lines[] = {
+      "100,100,1000,2,0,L|1:2|3:4|5:6|7:8|9:10|11:12|13:14,1,100,2|0,0:0|0:0,0:0:0:0:sample-name-"
+      "of-a-slider-that-runs-past-two-blocks.wav",
+      "256,192,1000,1,0,0:0:0:0:the-name-of-a-sample-file-that-makes-the-circle-line-long-enough-"
+      "to-cross-two-blocks.wav"};
+  const std::string follower =
+      "1,2,3,1,0\n100,100,1000,2,0,L|1:2,1,100\r\n256,192,1000,5,2,0:0:0:0:\n\n1,2,3,1,0\r"
+      "64,192,1000,128,0,1500:0:0:0:0:\n256,192,1000,12,0,2000\n1,2,3,1,0,0:0:0:0:\n"
+      "100,100,1000,2,0,B|1:2|3:4,2,140.5\n1,2,3,1,0\n1,2,3,1,0\n1,2,3,1,0\n";
+  std::vector<std::string> runs = vesk::test::terminator_runs(3);
+  runs.push_back(std::string(40, '\n'));
+  runs.push_back(std::string(31, '\r') + "\n" + std::string(33, '\r'));
+  const Capacities caps = capacity_sets(false).front();
+  const std::string start = head(14, "HitObjects");
+  for (const std::string &line : lines) {
+    for (std::size_t length = 1; length <= line.size(); ++length) {
+      for (const std::string &run : runs) {
+        const std::string text = start + line.substr(0, length) + run + follower;
+        for (std::size_t from_line : {90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 128, 200}) {
+          if (from_line < length || start.size() + from_line > text.size())
+            continue;
+          const std::string cut = text.substr(0, start.size() + from_line);
+          EXPECT_EQ(disagreement(GuardedBuffer(cut), caps), "") << escaped(cut);
+        }
+        if (HasFailure())
+          return;
+      }
+    }
+  }
+}
+
 // Another section's bytes after the line's end: two texts that differ only there.
 TEST(LineForms, BytesAfterTheLineEndChangeNothing) {
   const std::string followers[][2] = {
