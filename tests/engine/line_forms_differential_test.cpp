@@ -775,23 +775,28 @@ TEST(LineForms, SliderPathsWithAnOddItemAtEveryPlace) {
 // A slider of 1 to 40 items after one that holds three points, with room in the points array
 // for none of its points, for each count in between and for all of them: the line is stored or
 // rejected, and the points and segments rolled back, as the generic engine does. Its items are
-// plain, fractional, signed, or plain but for the last three (which the readers of fractional
-// items take after the plain ones of earlier windows).
+// plain, fractional, signed, plain but for the last three (which the readers of fractional
+// items take after the plain ones of earlier windows), or plain of one digit each (sixteen to a
+// window).
 TEST(LineForms, SliderPathsWithEveryRoomLeft) {
   for (int version : {14, 128}) {
-    for (int kind = 0; kind <= 3; ++kind) {
+    for (int kind = 0; kind <= 4; ++kind) {
       for (int items = 1; items <= 40; ++items) {
         std::string path = "B";
         for (int i = 0; i < items; ++i)
-          path += path_item(kind < 3 ? kind : i + 3 < items ? 0 : 1, i);
+          path += kind == 4   ? "|" + std::to_string(i % 10) + ":" + std::to_string(i * 7 % 10)
+                  : kind == 3 ? path_item(i + 3 < items ? 0 : 1, i)
+                              : path_item(kind, i);
         const std::string text = head(version, "HitObjects") +
                                  "100,100,1000,2,0,L|1:1|2:2|3:3,1,100\n100,100,1000,2,0," + path +
                                  ",2,100\n1,2,3,1,0\n100,100,1000,2,0,L|4:4,1,100";
         const GuardedBuffer input(text);
-        // Every room up to one more than the path needs, then room to spare: the readers that
-        // go on from a later window need room for a window's points at each step.
+        // Every room up to a window's points (16) and a group (4) more than the path needs,
+        // then room to spare: the readers that go on from a later window need room for a
+        // window's points at each step, and one that stores whole groups of four writes past the
+        // path's last point.
         for (std::uint64_t room = 0; room <= static_cast<std::uint64_t>(items) + 64;
-             room += room <= static_cast<std::uint64_t>(items) ? 1 : 63)
+             room += room <= static_cast<std::uint64_t>(items) + 20 ? 1 : 43)
           EXPECT_EQ(disagreement(input, Capacities{4, 4, 4, 4, 4, 4, 3 + room, 4}), "")
               << escaped(text) << " (room " << room << ")";
         if (HasFailure())
