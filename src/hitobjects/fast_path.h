@@ -63,19 +63,27 @@ inline void clear_record_padding(HitObject &object) {
               offsetof(HitObject, hit_sample) - padding);
 }
 
-// new_combo and combo_skip, and the padding after them: one 4-byte store where the byte order
-// allows it.
-inline void write_record_combo_bytes(HitObject &object, bool new_combo, std::uint8_t combo_skip) {
+// new_combo (bit 0) and combo_skip (bits 8 to 10) in one word, as write_record_combo_word
+// stores them.
+constexpr std::uint32_t combo_word(bool new_combo, std::uint8_t combo_skip) {
+  return static_cast<std::uint32_t>(new_combo) | static_cast<std::uint32_t>(combo_skip) << 8;
+}
+
+// new_combo and combo_skip from their word, and the padding after them: one 4-byte store where
+// the byte order allows it.
+inline void write_record_combo_word(HitObject &object, std::uint32_t word) {
   if constexpr (std::endian::native == std::endian::little) {
-    const std::uint32_t bytes =
-        static_cast<std::uint32_t>(new_combo) | static_cast<std::uint32_t>(combo_skip) << 8;
-    std::memcpy(reinterpret_cast<unsigned char *>(&object) + offsetof(HitObject, new_combo), &bytes,
-                sizeof bytes);
+    std::memcpy(reinterpret_cast<unsigned char *>(&object) + offsetof(HitObject, new_combo), &word,
+                sizeof word);
   } else {
-    object.new_combo = new_combo;
-    object.combo_skip = combo_skip;
+    object.new_combo = (word & 1) != 0;
+    object.combo_skip = static_cast<std::uint8_t>(word >> 8);
     clear_record_padding(object);
   }
+}
+
+inline void write_record_combo_bytes(HitObject &object, bool new_combo, std::uint8_t combo_skip) {
+  write_record_combo_word(object, combo_word(new_combo, combo_skip));
 }
 
 // slider_index, new_combo and combo_skip, and the padding after them.
