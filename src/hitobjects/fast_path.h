@@ -402,11 +402,10 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   if (!classify_line(non_digits, commas | past_line, shape))
     return false;
   auto colons = [&] { return match_mask(window, line.constants.colon_bytes) & ~past_line; };
-  // From the masks: four digits, each before a colon (digits beyond the block's end read as
-  // zero bits, but the colon after the last of them would have to lie there too).
+  // From the masks: four digits, each before a colon of the line (digits beyond the block's end
+  // read as zero bits, but the colon after the last of them would have to lie there too).
   auto is_short_sample = [&](unsigned s) {
-    return keep_low_bits(non_digits >> s, 8) == 0xAA &&
-           keep_low_bits(match_mask(window, line.constants.colon_bytes) >> s, 8) == 0xAA;
+    return keep_low_bits(non_digits >> s, 8) == 0xAA && keep_low_bits(colons() >> s, 8) == 0xAA;
   };
   return finish_fast_fields(line, shape, gather_fields(window, shape, line.constants), non_digits,
                             commas, colons, is_short_sample, out);
