@@ -89,7 +89,8 @@ constexpr std::array<std::uint32_t, 0x74 / 4 + 1> make_own_combo_words() {
   return words;
 }
 constexpr std::array<std::uint32_t, 0x74 / 4 + 1> own_combo_words = make_own_combo_words();
-static_assert(own_combo_words[0x54 / 4] == combo_word(true, 5) && own_combo_words[0x50 / 4] == 0);
+static_assert(own_combo_words[0x54 / 4] == combo_word(true, 5) &&
+              own_combo_words[0x74 / 4] == combo_word(true, 7) && own_combo_words[0x50 / 4] == 0);
 
 // The combo word of a circle or slider of this type stored next: its own, else a new combo
 // only when one is forced. A lookup rather than the plain store's tests, which the compiler
