@@ -1,9 +1,9 @@
 #include "hitobjects/slider_paths.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 
 #include "hitobjects/coordinates.h"
 #if VESK_HAS_AVX2
@@ -362,6 +362,77 @@ const char *sample_field_end(SliderWork &work, const char *p) {
          (n == 3 || has_bit(m.colons >> at, 3));
 }
 
+// The byte classes of the sample fields that editors write for a slider with k slides (1 to 9),
+// from the first byte of its edge sounds: k + 1 one-digit edge sounds joined by '|', ',', k + 1
+// edge-set items digit ':' digit joined by '|', ',', and a hit sample that opens with digit ':'
+// digit ':'. Digits at even offsets, a separator at each odd one. Bit i stands for byte i of the
+// bytes the shape covers (field).
+struct SampleShape {
+  std::uint64_t commas;
+  std::uint64_t colons;
+  std::uint64_t bars;
+  std::uint64_t field;
+};
+
+constexpr unsigned sample_shape_bytes(unsigned k) { return 6 * k + 10; }
+constexpr unsigned max_shape_slides = 9; // the most whose shape fits 64 bytes
+
+constexpr SampleShape make_sample_shape(unsigned k) {
+  SampleShape shape{0, 0, 0, ~std::uint64_t{0} >> (64 - sample_shape_bytes(k))};
+  unsigned i = 1;
+  for (unsigned sound = 0; sound < k; ++sound, i += 2)
+    shape.bars |= std::uint64_t{1} << i;
+  shape.commas |= std::uint64_t{1} << i;
+  for (unsigned item = 0; item <= k; ++item) {
+    shape.colons |= std::uint64_t{1} << (i + 2);
+    (item < k ? shape.bars : shape.commas) |= std::uint64_t{1} << (i + 4);
+    i += 4;
+  }
+  shape.colons |= std::uint64_t{1} << (i + 2) | std::uint64_t{1} << (i + 4);
+  return shape;
+}
+
+// Row k for k slides; row 0 is never used.
+constexpr std::array<SampleShape, max_shape_slides + 1> sample_shapes = [] {
+  std::array<SampleShape, max_shape_slides + 1> shapes{};
+  for (unsigned k = 1; k <= max_shape_slides; ++k)
+    shapes[k] = make_sample_shape(k);
+  return shapes;
+}();
+
+// The classes of a sample text as a shape, to pin rows of the table on texts that have them.
+constexpr bool has_shape_of(const SampleShape &shape, const char *text) {
+  SampleShape classes{0, 0, 0, 0};
+  for (unsigned i = 0; text[i] != 0; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    classes.commas |= text[i] == ',' ? bit : 0;
+    classes.colons |= text[i] == ':' ? bit : 0;
+    classes.bars |= text[i] == '|' ? bit : 0;
+    classes.field |= bit;
+  }
+  return classes.commas == shape.commas && classes.colons == shape.colons &&
+         classes.bars == shape.bars && classes.field == shape.field;
+}
+
+static_assert(has_shape_of(sample_shapes[1], "0|2,0:0|1:2,0:0:"));
+static_assert(has_shape_of(sample_shapes[2], "0|2|0,0:0|1:2|0:0,1:2:"));
+static_assert(has_shape_of(sample_shapes[max_shape_slides],
+                           "0|0|0|0|0|0|0|0|0|0,0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0,0:0:"));
+
+// Do the bytes from offset s of the window have the shape of the usual sample fields of a
+// slider with k slides (1 to 9)? Then the validators accept them: the edge sets are items
+// digit ':' digit whatever the slides, and the hit sample opens with four bytes that the mask
+// proof of a hit sample accepts. The shape lies in the window: no byte past it decides.
+[[maybe_unused]] bool has_sample_shape(const LineMasks &m, unsigned s, unsigned k) {
+  if (s + sample_shape_bytes(k) > line_window)
+    return false;
+  const SampleShape &shape = sample_shapes[k];
+  const std::uint64_t differ = ((m.non_digits >> s) ^ 0xAAAAAAAAAAAAAAAA) |
+                               ((m.commas >> s) ^ shape.commas) | ((m.colons >> s) ^ shape.colons) |
+                               ((m.bars >> s) ^ shape.bars);
+  return (differ & shape.field) == 0;
+}
+
 SliderSamples split_sample_fields(SliderWork &work, const char *p) {
   SliderSamples samples{};
   TextSpan *fields[3] = {&samples.edge_sounds, &samples.edge_sets, &samples.hit_sample};
@@ -446,6 +517,19 @@ struct SliderTail {
   if (!masked_length_value(m, at + slides_end + 1, length_end - slides_end - 1, work.end,
                            tail.length))
     return false;
+  SliderSamples &samples = tail.samples;
+  // The usual sample fields, told by their shape.
+  const unsigned k = static_cast<unsigned>(slides);
+  if (stops != 0 && k - 1 < max_shape_slides && has_sample_shape(m, at + length_end + 1, k)) {
+    const char *const sounds = comma + length_end + 1;
+    const unsigned hit = length_end + 1 + sample_shape_bytes(k) - 4;
+    samples.edge_sounds = {sounds, 2 * k + 1};
+    samples.edge_sets = {sounds + 2 * k + 2, 4 * k + 3};
+    samples.hit_sample = {comma + hit, static_cast<std::uint64_t>(__builtin_ctzll(stops >> hit))};
+    samples.edge_sets_proved = true;
+    samples.hit_sample_proved = true;
+    return true;
+  }
   // Each sample field runs to the next stop; none is left once the line's end is reached.
   unsigned from = length_end;
   auto next_sample_field = [&]() -> TextSpan {
@@ -455,7 +539,6 @@ struct SliderTail {
     from = next_stop();
     return make_field_span(comma + start, comma + from);
   };
-  SliderSamples &samples = tail.samples;
   samples.edge_sounds = next_sample_field();
   samples.edge_sets = next_sample_field();
   samples.hit_sample = next_sample_field();
@@ -592,9 +675,9 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
                                                      const char *p) {
   const ArraySlot &array = work.record.slider_points;
   std::uint64_t &count = work.counts.slider_points;
-  // A plain item takes at least 4 bytes of a window ('|', digit, ':', digit): a window that
-  // starts with room for this many points never fills the array, and its groups need no cap.
-  constexpr std::uint64_t window_items = line_window / 4;
+  // A window that starts with room for window_items points never fills the array: its groups
+  // need no cap.
+  using point_run_detail::window_items;
   if (p == work.line_end || *p != '|' || array.count - count < window_items)
     return false;
   auto *const data = static_cast<PathPoint *>(array.data);
@@ -602,9 +685,8 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
   unsigned at = 0;
   // Group after group, a window after another, until the path's ','.
   for (;;) {
-    out += point_run_detail::read_plain_items(
-        work.masks, point_run_detail::plain_item_masks(work.masks, work.end), at, out,
-        std::numeric_limits<std::uint64_t>::max());
+    out += point_run_detail::read_plain_groups(
+        work.masks, point_run_detail::plain_item_masks(work.masks, work.end), at, out);
     if (has_bit(work.masks.commas, at))
       break;
     // An item that is not plain at the window's start, or too little room: not the usual path.

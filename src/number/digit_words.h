@@ -34,20 +34,22 @@ inline std::uint64_t combine_eight_digits(std::uint64_t word, unsigned k) {
   return (word * 42949672960001) >> 32;                 // 10000 * 2^32 + 1: all eight
 }
 
+// Value of four digit values (0 to 9, one per byte) of a little-endian word, its first byte most
+// significant: zero bytes before the digits add nothing. The multiplies both combines share.
+inline std::uint32_t combine_digit_nibbles4(std::uint32_t nibbles) {
+  nibbles = ((nibbles * 0xA01) >> 8) & 0x00FF00FF; // 10 * 256 + 1
+  return (nibbles * 0x640001) >> 16;               // 100 * 65536 + 1
+}
+
 // Value of the first n digits of a 4-byte word (1 <= n <= 4), first digit most significant.
 inline std::uint32_t combine_four_digits(std::uint32_t word, unsigned n) {
-  word &= 0x0F0F0F0F;
-  word <<= 8 * (4 - n);
-  word = ((word * 0xA01) >> 8) & 0x00FF00FF; // 10 * 256 + 1
-  return (word * 0x640001) >> 16;            // 100 * 65536 + 1
+  return combine_digit_nibbles4((word & 0x0F0F0F0F) << 8 * (4 - n));
 }
 
 // Value of the last n digits of a 4-byte word (1 <= n <= 4), first digit most significant: the
 // digits that end right before a stop, loaded with the bytes before them, which are dropped.
 inline std::uint32_t combine_last_four_digits(std::uint32_t word, unsigned n) {
-  word &= 0x0F0F0F0F & (0xFFFFFFFF << (8 * (4 - n)));
-  word = ((word * 0xA01) >> 8) & 0x00FF00FF; // 10 * 256 + 1
-  return (word * 0x640001) >> 16;            // 100 * 65536 + 1
+  return combine_digit_nibbles4(word & 0x0F0F0F0F & (0xFFFFFFFF << 8 * (4 - n)));
 }
 
 // Value of the first k digits of the word (1 <= k <= 8): up to four digits take the 32-bit

@@ -775,23 +775,28 @@ TEST(LineForms, SliderPathsWithAnOddItemAtEveryPlace) {
 // A slider of 1 to 40 items after one that holds three points, with room in the points array
 // for none of its points, for each count in between and for all of them: the line is stored or
 // rejected, and the points and segments rolled back, as the generic engine does. Its items are
-// plain, fractional, signed, or plain but for the last three (which the readers of fractional
-// items take after the plain ones of earlier windows).
+// plain, fractional, signed, plain but for the last three (which the readers of fractional
+// items take after the plain ones of earlier windows), or plain of one digit each (sixteen to a
+// window).
 TEST(LineForms, SliderPathsWithEveryRoomLeft) {
   for (int version : {14, 128}) {
-    for (int kind = 0; kind <= 3; ++kind) {
+    for (int kind = 0; kind <= 4; ++kind) {
       for (int items = 1; items <= 40; ++items) {
         std::string path = "B";
         for (int i = 0; i < items; ++i)
-          path += path_item(kind < 3 ? kind : i + 3 < items ? 0 : 1, i);
+          path += kind == 4   ? "|" + std::to_string(i % 10) + ":" + std::to_string(i * 7 % 10)
+                  : kind == 3 ? path_item(i + 3 < items ? 0 : 1, i)
+                              : path_item(kind, i);
         const std::string text = head(version, "HitObjects") +
                                  "100,100,1000,2,0,L|1:1|2:2|3:3,1,100\n100,100,1000,2,0," + path +
                                  ",2,100\n1,2,3,1,0\n100,100,1000,2,0,L|4:4,1,100";
         const GuardedBuffer input(text);
-        // Every room up to one more than the path needs, then room to spare: the readers that
-        // go on from a later window need room for a window's points at each step.
+        // Every room up to a window's points (16) and a group (4) more than the path needs,
+        // then room to spare: the readers that go on from a later window need room for a
+        // window's points at each step, and one that stores whole groups of four writes past the
+        // path's last point.
         for (std::uint64_t room = 0; room <= static_cast<std::uint64_t>(items) + 64;
-             room += room <= static_cast<std::uint64_t>(items) ? 1 : 63)
+             room += room <= static_cast<std::uint64_t>(items) + 20 ? 1 : 43)
           EXPECT_EQ(disagreement(input, Capacities{4, 4, 4, 4, 4, 4, 3 + room, 4}), "")
               << escaped(text) << " (room " << room << ")";
         if (HasFailure())
@@ -881,6 +886,151 @@ TEST(LineForms, SliderTailsAtEveryWindowOffset) {
   }
 }
 
+// The three sample fields of a slider (edge sounds, edge sets, hit sample) in forms that a
+// test of their masks against one shape could take wrongly: items of two digits, a lone digit,
+// signs, white space, separators swapped, doubled or left off, values at the 32-bit limits, more
+// edge-set items than slides (those beyond are never looked at), fields that end on a window's
+// last bytes or run past it. Each after slides of 1 to 3 and after plain paths of every length
+// from 4 to 91 bytes, so that the fields start and end at every offset of the first and second
+// window; ended by the buffer, by CR LF, or by a line feed and a line that goes on like a sample
+// field (its bytes must decide nothing).
+TEST(LineForms, SliderSampleFieldsAtEveryWindowOffset) {
+  struct Samples {
+    const char *edge_sounds, *edge_sets, *hit_sample;
+  };
+  const Samples samples[] = {
+      // Edge sets, after the usual hit sample.
+      {"2|0", "0:0|0:0", "0:0:0:0:"},
+      {"2|0|2", "0:0|1:2|3:0", "1:2:0:0:"},
+      {"0", "0:0", "0:0"},
+      {"", "", ""},
+      {"2|0", "0:0|0:0|0:0|0:0", "0:0:0:0:"},
+      {"2|0", "10:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:10|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|10:0", "0:0:0:0:"},
+      {"2|0", "0:0|0:10", "0:0:0:0:"},
+      {"2|0", "0:0|0:0|", "0:0:0:0:"},
+      {"2|0", "|0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0||0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0:0:", "0:0:0:0:"},
+      {"2|0", "0:0:|0:0", "0:0:0:0:"},
+      {"2|0", "0:0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0:0:0|0:0:0:0", "0:0:0:0:"},
+      {"2|0", "0:0:0:0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0", "0:0:0:0:"},
+      {"2|0", "0:|0:0", "0:0:0:0:"},
+      {"2|0", ":0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|:0", "0:0:0:0:"},
+      {"2|0", "0;0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0;0", "0:0:0:0:"},
+      {"2|0", "0:0/0:0", "0:0:0:0:"},
+      {"2|0", "0|0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0:0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0:0 ", "0:0:0:0:"},
+      {"2|0", " 0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0: 0|0:0", "0:0:0:0:"},
+      {"2|0", "-0:0|0:0", "0:0:0:0:"},
+      {"2|0", "+0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:-0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|a:b", "0:0:0:0:"},
+      {"2|0", "a:b|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|x", "0:0:0:0:"},
+      {"2|0", "2147483647:0|0:2147483647", "0:0:0:0:"},
+      {"2|0", "2147483648:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|4294967296:0", "0:0:0:0:"},
+      {"2|0", "00000000000:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0", "0:0:0:0:"},
+      {"2|0", "0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0", "0:0"},
+      {"2|0", "1:2", "0:0:0:0:"},
+      {"2|0", "1:2:3", "0:0:0:0:"},
+      {"2|0", "9", "0:0:0:0:"},
+      {"2|0", ":", "0:0:0:0:"},
+      {"2|0", "|", "0:0:0:0:"},
+      // Hit samples, after the usual edge sets.
+      {"2|0", "0:0|0:0", "0:0:"},
+      {"2|0", "0:0|0:0", "0:0:0"},
+      {"2|0", "0:0|0:0", "0:0:0:0"},
+      {"2|0", "0:0|0:0", "0:0:0:0:a.wav"},
+      {"2|0", "0:0|0:0", "0:0:0:0:a-long-name-of-a-sample-file-that-runs-on-and-on.wav"},
+      {"2|0", "0:0|0:0", "0:"},
+      {"2|0", "0:0|0:0", "0"},
+      {"2|0", "0:0|0:0", ":0"},
+      {"2|0", "0:0|0:0", ":"},
+      {"2|0", "0:0|0:0", "00:0"},
+      {"2|0", "0:0|0:0", "0:00"},
+      {"2|0", "0:0|0:0", "10:0:0:0:"},
+      {"2|0", "0:0|0:0", "0:10:0:0:"},
+      {"2|0", "0:0|0:0", "0:0x"},
+      {"2|0", "0:0|0:0", "0x:0"},
+      {"2|0", "0:0|0:0", "0:0 "},
+      {"2|0", "0:0|0:0", " 0:0"},
+      {"2|0", "0:0|0:0", "0 :0"},
+      {"2|0", "0:0|0:0", "-1:0"},
+      {"2|0", "0:0|0:0", "0:-1"},
+      {"2|0", "0:0|0:0", "+1:0"},
+      {"2|0", "0:0|0:0", "0::0"},
+      {"2|0", "0:0|0:0", "0;0:0:0:"},
+      {"2|0", "0:0|0:0", "0:0;0:0:"},
+      {"2|0", "0:0|0:0", "0|0:0:0:"},
+      {"2|0", "0:0|0:0", "0:0|0:0"},
+      {"2|0", "0:0|0:0", "1:2:3:4:5:6:7:8:9"},
+      {"2|0", "0:0|0:0", "2147483647:2147483647"},
+      {"2|0", "0:0|0:0", "2147483648:0"},
+      {"2|0", "0:0|0:0", "0:2147483648"},
+      {"2|0", "0:0|0:0", "4294967296:0:0:0:"},
+      {"2|0", "0:0|0:0", "0:0:x"},
+      {"2|0", "0:0|0:0", "x"},
+      {"2|0", "0:0|0:0", "0:0:0:0:,"},
+      {"2|0", "0:0|0:0", "0:0:0:0:,x"},
+      {"2|0", "0:0|0:0", "0:0,"},
+      {"2|0", "0:0|0:0", "0:0,,,,"},
+      {"2|0", "0:0|0:0", "x,0:0"},
+      // Edge sounds are not looked at, but decide where the later fields start.
+      {"x", "0:0|0:0", "0:0:0:0:"},
+      {"2|0|", "0:0|0:0", "0:0:0:0:"},
+      {"-", "0:0|0:0", "0:0:0:0:"},
+      {"0000000000000000000000000000000000", "0:0|0:0", "0:0:0:0:"},
+      {"", "0:0|0:0", "0:0:0:0:"},
+      {"2|0", "", "0:0:0:0:"},
+      {"2|0", "0:0|0:0", ""},
+      {"", "", "0:0"},
+  };
+  // A field left off (the line ends after the edge sounds or the edge sets).
+  const char *short_tails[] = {"100,2|0", "100,2|0,", "100,2|0,0:0|0:0", "100,2|0,0:0|0:0,",
+                               "100,",    "100,,",    "100,,,"};
+  std::vector<std::string> tails;
+  for (const char *slides : {"1", "2", "3"}) {
+    for (const char *length : {"100", "143.625"})
+      for (const Samples &s : samples)
+        tails.push_back(std::string(slides) + "," + length + "," + s.edge_sounds + "," +
+                        s.edge_sets + "," + s.hit_sample);
+    for (const char *tail : short_tails)
+      tails.push_back(std::string(slides) + "," + tail);
+  }
+  const char *line_ends[] = {"", "\r\n", "\n|0:0,0:0:0:0:\n", "\r:0:0:0:0:"};
+  const Capacities caps = capacity_sets(false).front();
+  for (std::size_t bars = 0; bars <= 21; ++bars) {
+    for (std::size_t digits = 1; digits <= 4; ++digits) {
+      std::string path = "L";
+      for (std::size_t i = 0; i < bars; ++i)
+        path += "|1:1";
+      path += "|1:" + std::string(digits, '7');
+      for (const std::string &tail : tails) {
+        const int version = (bars + digits) % 2 == 0 ? 14 : 128;
+        const std::string text =
+            head(version, "HitObjects") + "100,100,1000,2,0," + path + "," + tail;
+        for (const char *line_end : line_ends)
+          EXPECT_EQ(disagreement(GuardedBuffer(text + line_end), caps), "")
+              << escaped(text + line_end);
+        if (HasFailure())
+          return;
+      }
+    }
+  }
+}
+
 // The table's lines of each section, eight at a time in table order with mixed line ends (the
 // zeros of a swept line at a length that crosses 64 bytes now and then), the buffer cut at every
 // byte: the walks over several lines meet the buffer's end at every offset of their windows.
@@ -933,6 +1083,89 @@ TEST(LineForms, LongLinesThenRunsOfEmptyLines) {
       }
       if (HasFailure())
         return;
+    }
+  }
+}
+
+// The sample fields as editors write them for a slider of 1 to 10 slides (one edge sound and
+// one edge-set item more than the slides, single digits, a hit sample that opens with two
+// colons), then each byte of them changed in turn (to another digit, a separator, white space,
+// a sign or a letter), doubled or left out: a reader that tells the usual fields by their shape
+// must take exactly the texts that the validators take, and split the fields where they split
+// them. The path before them puts the fields at a few offsets of the first window and past it.
+TEST(LineForms, SliderSampleFieldsWithOneByteChanged) {
+  const char replacements[] = {'7', ':', '|', ',', ' ', '-', 'a'};
+  const Capacities caps = capacity_sets(false).front();
+  for (int slides = 1; slides <= 10; ++slides) {
+    std::string sounds = "2", sets = "0:0";
+    for (int i = 0; i < slides; ++i) {
+      sounds += "|" + std::to_string(i % 3 * 4 % 10);
+      sets += "|" + std::to_string(i % 4) + ":" + std::to_string((i + 1) % 3);
+    }
+    for (const char *hit_sample : {"1:2:", "0:0:0:0:", "1:2:0:0:a.wav", "0:0:0:0:,x"}) {
+      const std::string fields = sounds + "," + sets + "," + hit_sample;
+      std::vector<std::string> variants{fields};
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        for (char c : replacements) {
+          if (fields[i] == c)
+            continue;
+          std::string changed = fields;
+          changed[i] = c;
+          variants.push_back(changed);
+        }
+        variants.push_back(fields.substr(0, i) + fields[i] + fields.substr(i));
+        variants.push_back(fields.substr(0, i) + fields.substr(i + 1));
+      }
+      for (const char *path :
+           {"L|1:2", "B|1:2|3:4|5:6|7:8|9:10", "P|100:200|300:400|1:1|2:2|3:3|4:4"}) {
+        const std::string line =
+            "100,100,1000,2,0," + std::string(path) + "," + std::to_string(slides) + ",100,";
+        for (const std::string &variant : variants) {
+          const std::string text = head(14, "HitObjects") + line + variant;
+          EXPECT_EQ(disagreement(GuardedBuffer(text), caps), "") << escaped(text);
+          EXPECT_EQ(disagreement(GuardedBuffer(text + "\r\n1:2,3"), caps), "") << escaped(text);
+        }
+        if (HasFailure())
+          return;
+      }
+    }
+  }
+}
+
+// A hit-object line of every length up to past two 64-byte blocks, ended by a run of CR and LF
+// bytes (of up to three, or long enough to cross a block's end), followed by more lines so
+// that the buffer holds 90 to 100, 128 or 200 bytes from the line's start: a section loop that
+// takes the terminators of the first 64 or 96 bytes at once, while they lie in the buffer, meets
+// the line's end and the run after it at every offset of those blocks, with the buffer's end
+// just inside, at and just past them.
+TEST(LineForms, LinesEndingAtEveryOffsetOfTheFirstBlocks) {
+  const std::string lines[] = {
+      "100,100,1000,2,0,L|1:2|3:4|5:6|7:8|9:10|11:12|13:14,1,100,2|0,0:0|0:0,0:0:0:0:sample-name-"
+      "of-a-slider-that-runs-past-two-blocks.wav",
+      "256,192,1000,1,0,0:0:0:0:the-name-of-a-sample-file-that-makes-the-circle-line-long-enough-"
+      "to-cross-two-blocks.wav"};
+  const std::string follower =
+      "1,2,3,1,0\n100,100,1000,2,0,L|1:2,1,100\r\n256,192,1000,5,2,0:0:0:0:\n\n1,2,3,1,0\r"
+      "64,192,1000,128,0,1500:0:0:0:0:\n256,192,1000,12,0,2000\n1,2,3,1,0,0:0:0:0:\n"
+      "100,100,1000,2,0,B|1:2|3:4,2,140.5\n1,2,3,1,0\n1,2,3,1,0\n1,2,3,1,0\n";
+  std::vector<std::string> runs = vesk::test::terminator_runs(3);
+  runs.push_back(std::string(40, '\n'));
+  runs.push_back(std::string(31, '\r') + "\n" + std::string(33, '\r'));
+  const Capacities caps = capacity_sets(false).front();
+  const std::string start = head(14, "HitObjects");
+  for (const std::string &line : lines) {
+    for (std::size_t length = 1; length <= line.size(); ++length) {
+      for (const std::string &run : runs) {
+        const std::string text = start + line.substr(0, length) + run + follower;
+        for (std::size_t from_line : {90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 128, 200}) {
+          if (from_line < length || start.size() + from_line > text.size())
+            continue;
+          const std::string cut = text.substr(0, start.size() + from_line);
+          EXPECT_EQ(disagreement(GuardedBuffer(cut), caps), "") << escaped(cut);
+        }
+        if (HasFailure())
+          return;
+      }
     }
   }
 }
@@ -1097,6 +1330,50 @@ TEST(LineForms, SliderRecordsFromTheFastPathAsTheGeneralReaderWritesThem) {
       EXPECT_EQ(a.fast, 1) << label;
       EXPECT_EQ(b.fast, 0) << label;
       EXPECT_EQ(std::memcmp(&a.object, &b.object, offsetof(HitObject, hit_sample)), 0) << label;
+    }
+  }
+}
+
+// Every type the fast path takes (up to three digits), as a circle's or a slider's line after
+// each object that decides the combo rule (none, a circle, a spinner, a hold note, a rejected
+// line after a spinner): the combo bytes, the index and the rest of the record's first 40 bytes
+// come out as for the twin that the general reader stores ('000' before x), whatever the engine.
+TEST(LineForms, CombosOfEveryTypeAsTheGeneralReaderStoresThem) {
+  const char *before[] = {"", "1,2,3,1,0\n", "1,2,3,12,0,40\n", "1,2,3,128,0,40\n",
+                          "1,2,3,8,0,40\n1,2,3,8,0\n"};
+  const char *rests[] = {"", ",0:0:0:0:", ",L|1:2,1,100", ",B|1:2|3:4,2,100,0|0|0,0:0|0:0|0:0,0:0"};
+  struct Last {
+    std::uint64_t count;
+    std::int32_t fast;
+    unsigned char head[offsetof(HitObject, hit_sample)];
+    std::size_t sample_length;
+  };
+  auto read_last = [](const vesk::Implementation &impl, const std::string &text) {
+    GuardedBuffer input(head(14, "HitObjects") + text);
+    ParseTarget target(capacity_sets(false).front(), vesk::test::typical_preset());
+    impl.parse_beatmap(input.data(), input.size(), &target.record, VESK_SECTION_ALL);
+    Last last{target.record.hit_objects.count, target.record.fast_path_hit_object_count, {}, 0};
+    if (last.count != 0) {
+      const HitObject &object = target.array<HitObject>(target.record.hit_objects)[last.count - 1];
+      std::memcpy(last.head, &object, sizeof last.head);
+      last.sample_length = object.hit_sample.length;
+    }
+    return last;
+  };
+  for (int type = 0; type <= 999; ++type) {
+    for (const char *first : before) {
+      for (const char *rest : rests) {
+        const std::string line = "12,34,1000," + std::to_string(type) + ",2" + rest;
+        for (const vesk::Implementation *each : vesk::available_implementations()) {
+          const Last a = read_last(*each, first + line),
+                     b = read_last(*each, first + ("000" + line));
+          const std::string label = std::string(each->name) + ": " + escaped(first + line);
+          ASSERT_EQ(a.count, b.count) << label;
+          EXPECT_EQ(a.fast, b.fast + 1) << label;
+          EXPECT_EQ(std::memcmp(a.head, b.head, sizeof a.head), 0) << label;
+          EXPECT_EQ(a.sample_length, b.sample_length) << label;
+        }
+      }
     }
   }
 }

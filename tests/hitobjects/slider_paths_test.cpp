@@ -524,10 +524,54 @@ TEST_P(SliderPath, TailsAtEveryWindowOffset) {
   }
 }
 
+// The sample fields that editors write (k + 1 edge sounds, k + 1 edge-set items, a hit sample)
+// for slides of 0 to 10, as written and with each byte in turn replaced by a digit, a letter or
+// another separator, or with the line ended at each byte; after paths that put them at several
+// offsets of the window. Every implementation stores and refuses what the generic one does.
+TEST_P(SliderPath, UsualSampleFieldsAndTheirNeighbours) {
+  const char *replacements = "5x:|,.";
+  for (int slides : {0, 1, 2, 3, 4, 8, 9, 10}) {
+    std::string sounds = "2", sets = "1:2";
+    for (int i = 0; i < slides; ++i) {
+      sounds += i % 2 == 0 ? "|0" : "|8";
+      sets += i % 2 == 0 ? "|0:0" : "|3:1";
+    }
+    for (const char *hit_sample : {"0:0:0:0:", "1:2:0:70:", "0:0:0:0:hit.wav", "1:2:", "1:2"}) {
+      const std::string samples = sounds + "," + sets + "," + hit_sample;
+      std::vector<std::string> variants = {samples, samples + ",extra", sounds + ",1:2|" + sets};
+      for (std::size_t i = 0; i < samples.size(); ++i) {
+        variants.push_back(samples.substr(0, i));
+        for (const char *r = replacements; *r != 0; ++r) {
+          std::string changed = samples;
+          changed[i] = *r;
+          variants.push_back(changed);
+        }
+      }
+      for (const char *path : {"L|1:1", "B|100:200|300:400", "B|100:200|300:400|500:600|70:80"}) {
+        const std::string head = slider_head + path + "," + std::to_string(slides) + ",57.5,";
+        std::string all_lines;
+        for (const std::string &variant : variants) {
+          SCOPED_TRACE(head + variant);
+          SectionRun alone(impl(), head + variant);
+          all_lines += head + variant + "\n";
+        }
+        SectionRun run(impl(), all_lines, 14, hit_object_capacities(2000, 2000, 64, 8000));
+        // The unchanged fields are accepted with every span as written.
+        SectionRun usual(impl(), head + samples);
+        ASSERT_EQ(usual.object_count(), 1u);
+        EXPECT_EQ(span_text(usual.slider(0).edge_sounds), sounds);
+        EXPECT_EQ(span_text(usual.slider(0).edge_sets), sets);
+        EXPECT_EQ(span_text(usual.object(0).hit_sample), hit_sample);
+      }
+    }
+  }
+}
+
 // Paths of plain items long enough to cross one to four 64-byte windows (their lengths moving
 // each window's end through every byte of an item), alone or with one item that is not plain
-// somewhere along them, with room for every point, for all but one, or for one more. Every
-// implementation stores and refuses what the generic one does.
+// somewhere along them, with room for every point, for all but one, for one more, or for a
+// window's worth more (where the usual path takes them, its groups of four written whole into
+// the room). Every implementation stores and refuses what the generic one does.
 TEST_P(SliderPath, PlainPathsAcrossWindows) {
   std::mt19937 random(2024);
   auto number = [&random]() {
@@ -550,7 +594,7 @@ TEST_P(SliderPath, PlainPathsAcrossWindows) {
         }
         const std::string line = slider_head + path + ",2,100,0|0|0,0:0|0:0|1:2,0:2:0:0:";
         SCOPED_TRACE(line);
-        for (int room : {items - 1, items, items + 1}) {
+        for (int room : {items - 1, items, items + 1, items + 16}) {
           const Capacities capacities =
               hit_object_capacities(4, 4, 4, static_cast<std::uint64_t>(room));
           SectionRun ended_by_buffer(impl(), line, version, capacities);
