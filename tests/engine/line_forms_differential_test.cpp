@@ -806,6 +806,54 @@ TEST(LineForms, SliderPathsWithEveryRoomLeft) {
   }
 }
 
+// Fractional paths that the readers of fractional items take, their first six items grown
+// digit by digit (up to four before and after each point), so that every later item, curve
+// change (its letter, its degree, the '|' of the point it shares) and the path's ',' meets the
+// end of a 64-byte window at each of its bytes; before version 128 and after; with room for
+// every point and segment, or one short; the line ended by its tail, or by the buffer right
+// after a '|' or a curve letter.
+TEST(LineForms, FractionalPathsCutByTheWindowAtEveryByte) {
+  // '|' x ':' y with extra (0 to 12) more digits than '|1.5:2.5', spread over the four parts.
+  auto item = [](std::size_t extra) {
+    std::string parts[4] = {"1", "5", "2", "5"};
+    for (std::size_t i = 0; i < extra; ++i)
+      parts[i % 4] += static_cast<char>('1' + i % 9);
+    return "|" + parts[0] + "." + parts[1] + ":" + parts[2] + "." + parts[3];
+  };
+  // Items only, and items with curve changes (letters that are none before version 128).
+  const std::string rests[] = {
+      "|12.5:3.25|4.5:5|6.75:7|8.5:9.5|1:2|10.5:11|1.5:2.5|3:4|0.5:0.25|1.5:2|7.5:8.5",
+      "|12.5:3.25|B|4.5:5|6.75:7|B23|8.5:9.5|L|1:2|10.5:11|P|1.5:2.5|3:4|C|0.5:0.25|B8|1.5:2"
+      "|7.5:8.5"};
+  const std::string ends[] = {",2,100,0|0|0,0:0|0:0|0:0,0:0", ",1,57.15", "|", "|B", "|B2"};
+  for (int version : {14, 128}) {
+    for (const std::string &rest : rests) {
+      for (std::size_t shift = 0; shift < 64; ++shift) {
+        std::string path = "B";
+        for (std::size_t i = 0; i < 6; ++i)
+          path += item(shift / 6 + (i < shift % 6));
+        path += rest;
+        for (const std::string &end : ends) {
+          const GuardedBuffer input(head(version, "HitObjects") + "100,100,1000,2,0," + path + end);
+          // The generic engine's counts with room to spare, then one point and one segment
+          // short.
+          ParseTarget probe(capacity_sets(false).front(), vesk::test::typical_preset());
+          parse_with(vesk::generic_implementation(), input, probe);
+          const std::uint64_t points = probe.record.slider_points.count;
+          const std::uint64_t segments = probe.record.slider_segments.count;
+          for (const Capacities &caps :
+               {capacity_sets(false).front(),
+                Capacities{4, 4, 4, 4, 4, 64, points - (points != 0), 4},
+                Capacities{4, 4, 4, 4, 4, segments - (segments != 0), 64, 4}})
+            EXPECT_EQ(disagreement(input, caps), "") << escaped(input.view());
+        }
+        if (HasFailure())
+          return;
+      }
+    }
+  }
+}
+
 // Slider tails of every numeric form beside the usual ones (lengths of up to 17 bytes with and
 // without a point, slides of up to 8 digits, long sample fields) after plain paths of every
 // length from 4 to 91 bytes, so that each tail starts, ends and is cut by the buffer at every
