@@ -260,28 +260,20 @@ masked_length_value(const LineMasks &m, unsigned at, unsigned n, const char *end
   // '.' in up to 16 bytes.
   const std::uint64_t others = field_bits(m.non_digits, at, n);
   const char *const p = m.base + at;
-  // Up to 4 bare digits (most lengths without a point; within the bound) from the 4 bytes that
-  // end with the last: they lie in the line, whose earlier fields stand before the length.
-  if (n - 1 < 4 && others == 0) {
-    length = combine_last_four_digits(load_known_word4(p + n - 4), n);
-    return true;
-  }
-  // Up to 8 bare digits take one word: the same exact value.
-  if (n != 0 && n <= 8 && others == 0) {
-    const double value = static_cast<double>(combine_digits(load_word8(p, end), n));
-    if (!(value <= length_bound))
-      return false;
-    length = value;
-    return true;
-  }
-  // One '.' among 2 to 16 bytes: at most 15 digits, an exact mantissa, converted in one
-  // register; the division by an exact power of ten (by 1 when no digit follows the point)
-  // rounds as short_decimal_value does.
-  const unsigned point = first_bit(others);
-  if (n - 2 < 15 && others != 0 && (others & (others - 1)) == 0 && p[point] == '.') {
-    const double value =
-        static_cast<double>(combine_digits_around_point(load_block16(p, end), n - 1, point)) /
-        double_powers_of_ten[n - 1 - point];
+  // Up to 16 digits, with one '.' among them or none, converted in one register: an exact
+  // mantissa divided by an exact power of ten (by 1 without a point or a digit after it)
+  // rounds as short_decimal_value does. Bare lengths and lengths with a point are about as
+  // common, so both take the one path, without a branch on which.
+  const __m128i block = load_block16(p, end);
+  const auto dots =
+      static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('.'))));
+  const bool has_point = others != 0;
+  const unsigned point = static_cast<unsigned>(_tzcnt_u64(others | std::uint64_t{1} << n));
+  const unsigned digits = n - has_point;
+  // At most one non-digit, and that a '.': others & (others - 1) keeps a second one.
+  if (n - 1 < 16 && digits != 0 && (others & ((others - 1) | ~dots)) == 0) {
+    const double value = static_cast<double>(combine_digits_around_point(block, digits, point)) /
+                         double_powers_of_ten[digits - point];
     if (!(value <= length_bound))
       return false;
     length = value;

@@ -157,6 +157,14 @@ TEST_P(SliderPath, FieldsAfterTheHead) {
       {"L|1:1,1,0000", 14, true, 1, 0, {{1, 1}}},
       {"L|1:1,1,0012", 14, true, 1, 12, {{1, 1}}},
       {"L|1:1,1,12345", 14, true, 1, 12345, {{1, 1}}},
+      // bare digits up to 16 bytes converted as the decimals with a point are, and just beyond
+      {"L|1:1,1,000000100", 14, true, 1, 100, {{1, 1}}},
+      {"L|1:1,1,0000000000131072", 14, true, 1, 131072, {{1, 1}}},
+      {"L|1:1,1,00000000000131072", 14, true, 1, 131072, {{1, 1}}},
+      {"L|1:1,1,0000000000131073", 14, false},
+      {"L|1:1,1,9999999999999999", 14, false},
+      {"L|1:1,1,5|", 14, false},
+      {"L|1:1,1,5:", 14, false},
       // one '.' in up to 16 bytes, converted in one register, and just beyond
       {"L|1:1,1,131071.999999999", 14, true, 1, 131071.999999999, {{1, 1}}},
       {"L|1:1,1,131072.000000000", 14, true, 1, 131072, {{1, 1}}},
