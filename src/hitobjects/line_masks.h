@@ -50,7 +50,10 @@ inline LineMasks classify_line_bytes(const char *base, const char *line_end, con
                                      const HitObjectScanConstants &constants) {
   using namespace line_masks_detail;
   const Block64 block = load_block64(base, end);
-  const std::uint64_t in_line = low_bits(bytes_left(base, line_end));
+  // Whether the line ends within the 64 bytes depends on the line: no branch to mispredict.
+  const std::size_t line_left = bytes_left(base, line_end);
+  const std::uint64_t in_line =
+      _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(line_left < 64 ? line_left : 64));
   const NonDigitBytes &non_digit_bytes = constants.non_digit_bytes;
   return {base,
           join_masks(non_digit_mask(block.low, non_digit_bytes),

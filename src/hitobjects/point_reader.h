@@ -131,8 +131,12 @@ static_assert(item_tables.row_offsets[0b1000010000] == 16 * 15); // |1234:5678|
 // of the shuffles, not of the loads' latency.
 inline __m128i take_item_slots(const char *base, std::uint64_t later_separators,
                                std::uint64_t &rest, std::uint64_t &bar) {
-  const std::uint64_t pattern = (later_separators >> bar) & ((1u << item_pattern_bits) - 1);
-  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + bar + 1));
+  // After the run's last stop bar is 64 (tzcnt of nothing): read_plain_groups fills its last
+  // group's slots past the run from offset 0, whose 16 bytes lie in the buffer as the run's
+  // first item's do. Their values are never counted.
+  const std::uint64_t from = bar & (line_window - 1);
+  const std::uint64_t pattern = (later_separators >> from) & ((1u << item_pattern_bits) - 1);
+  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + from + 1));
   const auto *row = reinterpret_cast<const char *>(item_tables.shuffles.data()) +
                     item_tables.row_offsets[pattern];
   const std::uint64_t from_stop = _blsr_u64(rest);
@@ -147,6 +151,22 @@ inline __m256 slot_values(__m256i slots) {
   return _mm256_cvtepi32_ps(join_digit_quads(digits));
 }
 
+// The run of plain items from the '|' at window offset at: the separators after that '|' up to
+// the run's first break, and how many items come in turn among them.
+struct PlainRun {
+  std::uint64_t separators;
+  std::uint64_t items;
+};
+
+[[gnu::always_inline]] inline PlainRun plain_run(const PlainItemMasks &plain, unsigned at) {
+  const std::uint64_t after_bar = ~std::uint64_t{1} << at;
+  const auto cut = static_cast<unsigned>(_tzcnt_u64(plain.breaks & after_bar));
+  const std::uint64_t separators = _bzhi_u64(plain.separators & after_bar, cut);
+  // Bit j is clear while the j-th separator comes in turn: a ':' at even j, a stop at odd j.
+  const std::uint64_t out_of_turn = _pext_u64(plain.stops, separators) ^ 0xAAAAAAAAAAAAAAAA;
+  return {separators, _tzcnt_u64(out_of_turn) / 2};
+}
+
 // Stores the plain items from the '|' at window offset at, at most room of them, and moves at
 // to the stop of the last one stored; returns how many it stored. Every item's bounds come from
 // the separator mask, apart from the items before it: four items are converted at once.
@@ -154,15 +174,11 @@ inline __m256 slot_values(__m256i slots) {
                                                              const PlainItemMasks &plain,
                                                              unsigned &at, PathPoint *out,
                                                              std::uint64_t room) {
-  const std::uint64_t after_bar = ~std::uint64_t{1} << at;
-  const auto cut = static_cast<unsigned>(_tzcnt_u64(plain.breaks & after_bar));
-  std::uint64_t separators = _bzhi_u64(plain.separators & after_bar, cut);
-  // Bit j is clear while the j-th separator comes in turn: a ':' at even j, a stop at odd j.
-  const std::uint64_t out_of_turn = _pext_u64(plain.stops, separators) ^ 0xAAAAAAAAAAAAAAAA;
-  const std::uint64_t items = std::min<std::uint64_t>(_tzcnt_u64(out_of_turn) / 2, room);
-  std::uint64_t rest = separators;
-  separators >>= 1;                // bit i for byte i + 1, as take_item_slots reads them
-  const char *const base = m.base; // not reloaded after each store to out
+  const PlainRun run = plain_run(plain, at);
+  const std::uint64_t items = std::min<std::uint64_t>(run.items, room);
+  std::uint64_t rest = run.separators;
+  const std::uint64_t separators = run.separators >> 1; // bit i for byte i + 1, as read
+  const char *const base = m.base;                      // not reloaded after each store to out
   auto *values = reinterpret_cast<float *>(out);
   std::uint64_t bar = at, left = items;
   for (; left >= 4; left -= 4, values += 8) {
@@ -191,6 +207,44 @@ inline __m256 slot_values(__m256i slots) {
     __builtin_unreachable();
   at = static_cast<unsigned>(bar);
   return items;
+}
+
+// A window's worth of points: as many as plain items fit in 64 bytes ('|', digit, ':', digit).
+constexpr std::uint64_t window_items = line_window / 4;
+
+// read_plain_items for a caller with room for window_items points from out: the items go four
+// at a time, a whole group converted and stored even where the run ends within it (the slots
+// after its last item are past the points' count, in the room), so that the loop turns once
+// per group of four and not once per item: the number of items varies from path to path and
+// would be mispredicted. The run's end comes from its separators, not from the item loop.
+[[gnu::always_inline]] inline std::uint64_t
+read_plain_groups(const LineMasks &m, const PlainItemMasks &plain, unsigned &at, PathPoint *out) {
+  const PlainRun run = plain_run(plain, at);
+  if (run.items == 0)
+    return 0;
+  // The last item's stop: the run's separator 2 * items - 1 (counting from 0).
+  const auto last_stop = static_cast<unsigned>(
+      _tzcnt_u64(_pdep_u64(std::uint64_t{1} << (2 * run.items - 1), run.separators)));
+  std::uint64_t rest = run.separators;
+  const std::uint64_t separators = run.separators >> 1; // bit i for byte i + 1, as read
+  const char *const base = m.base;
+  auto *values = reinterpret_cast<float *>(out);
+  std::uint64_t bar = at;
+  for (std::uint64_t left = run.items;; left -= 4, values += 8) {
+    const __m128i item0 = take_item_slots(base, separators, rest, bar);
+    const __m128i item1 = take_item_slots(base, separators, rest, bar);
+    const __m128i item2 = take_item_slots(base, separators, rest, bar);
+    const __m128i item3 = take_item_slots(base, separators, rest, bar);
+    const __m256i slots =
+        _mm256_set_m128i(_mm_unpacklo_epi64(item2, item3), _mm_unpacklo_epi64(item0, item1));
+    _mm256_storeu_ps(values, slot_values(slots));
+    if (left <= 4)
+      break;
+  }
+  if (last_stop >= line_window)
+    __builtin_unreachable();
+  at = last_stop;
+  return run.items;
 }
 
 } // namespace point_run_detail

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 
 #include "hitobjects/coordinates.h"
 #if VESK_HAS_AVX2
@@ -668,9 +667,9 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
                                                      const char *p) {
   const ArraySlot &array = work.record.slider_points;
   std::uint64_t &count = work.counts.slider_points;
-  // A plain item takes at least 4 bytes of a window ('|', digit, ':', digit): a window that
-  // starts with room for this many points never fills the array, and its groups need no cap.
-  constexpr std::uint64_t window_items = line_window / 4;
+  // A window that starts with room for window_items points never fills the array: its groups
+  // need no cap.
+  using point_run_detail::window_items;
   if (p == work.line_end || *p != '|' || array.count - count < window_items)
     return false;
   auto *const data = static_cast<PathPoint *>(array.data);
@@ -678,9 +677,8 @@ LineMasks first_masks(const char *p, const char *line_end, const char *end,
   unsigned at = 0;
   // Group after group, a window after another, until the path's ','.
   for (;;) {
-    out += point_run_detail::read_plain_items(
-        work.masks, point_run_detail::plain_item_masks(work.masks, work.end), at, out,
-        std::numeric_limits<std::uint64_t>::max());
+    out += point_run_detail::read_plain_groups(
+        work.masks, point_run_detail::plain_item_masks(work.masks, work.end), at, out);
     if (has_bit(work.masks.commas, at))
       break;
     // An item that is not plain at the window's start, or too little room: not the usual path.

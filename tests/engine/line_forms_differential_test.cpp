@@ -775,23 +775,28 @@ TEST(LineForms, SliderPathsWithAnOddItemAtEveryPlace) {
 // A slider of 1 to 40 items after one that holds three points, with room in the points array
 // for none of its points, for each count in between and for all of them: the line is stored or
 // rejected, and the points and segments rolled back, as the generic engine does. Its items are
-// plain, fractional, signed, or plain but for the last three (which the readers of fractional
-// items take after the plain ones of earlier windows).
+// plain, fractional, signed, plain but for the last three (which the readers of fractional
+// items take after the plain ones of earlier windows), or plain of one digit each (sixteen to a
+// window).
 TEST(LineForms, SliderPathsWithEveryRoomLeft) {
   for (int version : {14, 128}) {
-    for (int kind = 0; kind <= 3; ++kind) {
+    for (int kind = 0; kind <= 4; ++kind) {
       for (int items = 1; items <= 40; ++items) {
         std::string path = "B";
         for (int i = 0; i < items; ++i)
-          path += path_item(kind < 3 ? kind : i + 3 < items ? 0 : 1, i);
+          path += kind == 4   ? "|" + std::to_string(i % 10) + ":" + std::to_string(i * 7 % 10)
+                  : kind == 3 ? path_item(i + 3 < items ? 0 : 1, i)
+                              : path_item(kind, i);
         const std::string text = head(version, "HitObjects") +
                                  "100,100,1000,2,0,L|1:1|2:2|3:3,1,100\n100,100,1000,2,0," + path +
                                  ",2,100\n1,2,3,1,0\n100,100,1000,2,0,L|4:4,1,100";
         const GuardedBuffer input(text);
-        // Every room up to one more than the path needs, then room to spare: the readers that
-        // go on from a later window need room for a window's points at each step.
+        // Every room up to a window's points (16) and a group (4) more than the path needs,
+        // then room to spare: the readers that go on from a later window need room for a
+        // window's points at each step, and one that stores whole groups of four writes past the
+        // path's last point.
         for (std::uint64_t room = 0; room <= static_cast<std::uint64_t>(items) + 64;
-             room += room <= static_cast<std::uint64_t>(items) ? 1 : 63)
+             room += room <= static_cast<std::uint64_t>(items) + 20 ? 1 : 43)
           EXPECT_EQ(disagreement(input, Capacities{4, 4, 4, 4, 4, 4, 3 + room, 4}), "")
               << escaped(text) << " (room " << room << ")";
         if (HasFailure())
@@ -1325,6 +1330,50 @@ TEST(LineForms, SliderRecordsFromTheFastPathAsTheGeneralReaderWritesThem) {
       EXPECT_EQ(a.fast, 1) << label;
       EXPECT_EQ(b.fast, 0) << label;
       EXPECT_EQ(std::memcmp(&a.object, &b.object, offsetof(HitObject, hit_sample)), 0) << label;
+    }
+  }
+}
+
+// Every type the fast path takes (up to three digits), as a circle's or a slider's line after
+// each object that decides the combo rule (none, a circle, a spinner, a hold note, a rejected
+// line after a spinner): the combo bytes, the index and the rest of the record's first 40 bytes
+// come out as for the twin that the general reader stores ('000' before x), whatever the engine.
+TEST(LineForms, CombosOfEveryTypeAsTheGeneralReaderStoresThem) {
+  const char *before[] = {"", "1,2,3,1,0\n", "1,2,3,12,0,40\n", "1,2,3,128,0,40\n",
+                          "1,2,3,8,0,40\n1,2,3,8,0\n"};
+  const char *rests[] = {"", ",0:0:0:0:", ",L|1:2,1,100", ",B|1:2|3:4,2,100,0|0|0,0:0|0:0|0:0,0:0"};
+  struct Last {
+    std::uint64_t count;
+    std::int32_t fast;
+    unsigned char head[offsetof(HitObject, hit_sample)];
+    std::size_t sample_length;
+  };
+  auto read_last = [](const vesk::Implementation &impl, const std::string &text) {
+    GuardedBuffer input(head(14, "HitObjects") + text);
+    ParseTarget target(capacity_sets(false).front(), vesk::test::typical_preset());
+    impl.parse_beatmap(input.data(), input.size(), &target.record, VESK_SECTION_ALL);
+    Last last{target.record.hit_objects.count, target.record.fast_path_hit_object_count, {}, 0};
+    if (last.count != 0) {
+      const HitObject &object = target.array<HitObject>(target.record.hit_objects)[last.count - 1];
+      std::memcpy(last.head, &object, sizeof last.head);
+      last.sample_length = object.hit_sample.length;
+    }
+    return last;
+  };
+  for (int type = 0; type <= 999; ++type) {
+    for (const char *first : before) {
+      for (const char *rest : rests) {
+        const std::string line = "12,34,1000," + std::to_string(type) + ",2" + rest;
+        for (const vesk::Implementation *each : vesk::available_implementations()) {
+          const Last a = read_last(*each, first + line),
+                     b = read_last(*each, first + ("000" + line));
+          const std::string label = std::string(each->name) + ": " + escaped(first + line);
+          ASSERT_EQ(a.count, b.count) << label;
+          EXPECT_EQ(a.fast, b.fast + 1) << label;
+          EXPECT_EQ(std::memcmp(a.head, b.head, sizeof a.head), 0) << label;
+          EXPECT_EQ(a.sample_length, b.sample_length) << label;
+        }
+      }
     }
   }
 }

@@ -577,8 +577,9 @@ TEST_P(SliderPath, UsualSampleFieldsAndTheirNeighbours) {
 
 // Paths of plain items long enough to cross one to four 64-byte windows (their lengths moving
 // each window's end through every byte of an item), alone or with one item that is not plain
-// somewhere along them, with room for every point, for all but one, or for one more. Every
-// implementation stores and refuses what the generic one does.
+// somewhere along them, with room for every point, for all but one, for one more, or for a
+// window's worth more (where the usual path takes them, its groups of four written whole into
+// the room). Every implementation stores and refuses what the generic one does.
 TEST_P(SliderPath, PlainPathsAcrossWindows) {
   std::mt19937 random(2024);
   auto number = [&random]() {
@@ -601,7 +602,7 @@ TEST_P(SliderPath, PlainPathsAcrossWindows) {
         }
         const std::string line = slider_head + path + ",2,100,0|0|0,0:0|0:0|1:2,0:2:0:0:";
         SCOPED_TRACE(line);
-        for (int room : {items - 1, items, items + 1}) {
+        for (int room : {items - 1, items, items + 1, items + 16}) {
           const Capacities capacities =
               hit_object_capacities(4, 4, 4, static_cast<std::uint64_t>(room));
           SectionRun ended_by_buffer(impl(), line, version, capacities);
