@@ -257,7 +257,8 @@ masked_length_value(const LineMasks &m, unsigned at, unsigned n, const char *end
 #if VESK_HAS_AVX2
   // The lengths written (200, 143.625, 57.1520241458791) are bare digits or digits with one
   // '.' in up to 16 bytes.
-  const std::uint64_t others = field_bits(m.non_digits, at, n);
+  // n is below 64 (a field the window shows with its end): its mask needs no test of its width.
+  const std::uint64_t others = (m.non_digits >> at) & ((std::uint64_t{1} << n) - 1);
   const char *const p = m.base + at;
   // Up to 16 digits, with one '.' among them or none, converted in one register: an exact
   // mantissa divided by an exact power of ten (by 1 without a point or a digit after it)
@@ -491,7 +492,8 @@ struct SliderTail {
   const unsigned slides_digits = slides_end - 1;
   // 1 to 4 digits only between the ',' (bit 0, a non-digit) and the slides' end (more are
   // beyond the limit but for leading zeros: the general reader's).
-  if (slides_digits - 1 > 3 || ((m.non_digits >> at) & low_bits(slides_end)) != 1)
+  // (slides_end is a bit of the window: below 64, so the mask needs no test of its width.)
+  if (slides_digits - 1 > 3 || ((m.non_digits >> at) & ((std::uint64_t{1} << slides_end) - 1)) != 1)
     return false;
   // The 4 bytes that end with the last digit lie in the line: the curve letter and the fields
   // before it stand before the ','.
