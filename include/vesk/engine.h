@@ -91,7 +91,8 @@ typedef struct TextSpan {
 } TextSpan;
 
 /* The host's array for one list. count holds the capacity in elements on entry and the number
- * of elements stored on return. */
+ * of elements stored on return. The padding bytes of every stored element are zero, so the
+ * elements of one input agree byte for byte (memcmp) whichever engine stored them. */
 typedef struct ArraySlot {
   void *data;
   uint64_t count;

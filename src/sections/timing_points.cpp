@@ -1,6 +1,8 @@
 #include "sections/timing_points.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "number/digit_words.h"
 #include "number/int_fields.h"
@@ -47,6 +49,15 @@ bool read_meter(const char *field, const char *field_end, std::int32_t &meter) {
     return true;
   }
   return read_int_field(field, field_end, meter) && meter >= 1;
+}
+
+// The three bytes after uninherited are zeroed in every stored point, whichever reader built it
+// (in the array's slot or in a draft that a copy may or may not carry the padding of), so that
+// the records of one input agree byte for byte on every engine.
+void clear_record_padding(TimingPoint &point) {
+  constexpr std::size_t padding = offsetof(TimingPoint, uninherited) + 1;
+  std::memset(reinterpret_cast<unsigned char *>(&point) + padding, 0,
+              offsetof(TimingPoint, effects) - padding);
 }
 
 // Fields 3 to 8 from the comma at p; the ones the line does not reach keep their defaults.
@@ -125,6 +136,7 @@ struct TimingPointSink {
                               buffer_end, point) &&
       !parse_timing_point_line(line, line + length, &commas, sink.time_offset, point))
     return false;
+  clear_record_padding(point);
   ++sink.count;
   return true;
 }
@@ -149,8 +161,11 @@ bool read_timing_point(TimingPointSink &sink, const SectionLine &section_line,
 #endif
   TimingPoint point;
   // A valid line that finds the array full is rejected like an invalid one.
-  return parse_timing_point_line(line, line + length, nullptr, sink.time_offset, point) &&
-         append_to_array(sink.array, sink.count, point);
+  if (!parse_timing_point_line(line, line + length, nullptr, sink.time_offset, point) ||
+      !append_to_array(sink.array, sink.count, point))
+    return false;
+  clear_record_padding(static_cast<TimingPoint *>(sink.array.data)[sink.count - 1]);
+  return true;
 }
 
 } // namespace

@@ -9,9 +9,16 @@
 #include <immintrin.h>
 #endif
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+// The word loads below give the first byte of the text in a word's lowest byte only on a
+// little-endian machine, and every digit, separator and shape test on such words relies on it:
+// a big-endian build would parse wrongly, so it does not build.
+static_assert(std::endian::native == std::endian::little,
+              "the engines read text in little-endian words");
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {

@@ -1334,4 +1334,48 @@ TEST(LineForms, SliderRecordsFromTheFastPathAsTheGeneralReaderWritesThem) {
   }
 }
 
+// Every type the fast path takes (up to three digits), as a circle's or a slider's line after
+// each object that decides the combo rule (none, a circle, a spinner, a hold note, a rejected
+// line after a spinner): the combo bytes, the index and the rest of the record's first 40 bytes
+// come out as for the twin that the general reader stores ('000' before x), whatever the engine.
+TEST(LineForms, CombosOfEveryTypeAsTheGeneralReaderStoresThem) {
+  const char *before[] = {"", "1,2,3,1,0\n", "1,2,3,12,0,40\n", "1,2,3,128,0,40\n",
+                          "1,2,3,8,0,40\n1,2,3,8,0\n"};
+  const char *rests[] = {"", ",0:0:0:0:", ",L|1:2,1,100", ",B|1:2|3:4,2,100,0|0|0,0:0|0:0|0:0,0:0"};
+  struct Last {
+    std::uint64_t count;
+    std::int32_t fast;
+    unsigned char head[offsetof(HitObject, hit_sample)];
+    std::size_t sample_length;
+  };
+  auto read_last = [](const vesk::Implementation &impl, const std::string &text) {
+    GuardedBuffer input(head(14, "HitObjects") + text);
+    ParseTarget target(capacity_sets(false).front(), vesk::test::typical_preset());
+    impl.parse_beatmap(input.data(), input.size(), &target.record, VESK_SECTION_ALL);
+    Last last{target.record.hit_objects.count, target.record.fast_path_hit_object_count, {}, 0};
+    if (last.count != 0) {
+      const HitObject &object = target.array<HitObject>(target.record.hit_objects)[last.count - 1];
+      std::memcpy(last.head, &object, sizeof last.head);
+      last.sample_length = object.hit_sample.length;
+    }
+    return last;
+  };
+  for (int type = 0; type <= 999; ++type) {
+    for (const char *first : before) {
+      for (const char *rest : rests) {
+        const std::string line = "12,34,1000," + std::to_string(type) + ",2" + rest;
+        for (const vesk::Implementation *each : vesk::available_implementations()) {
+          const Last a = read_last(*each, first + line),
+                     b = read_last(*each, first + ("000" + line));
+          const std::string label = std::string(each->name) + ": " + escaped(first + line);
+          ASSERT_EQ(a.count, b.count) << label;
+          EXPECT_EQ(a.fast, b.fast + 1) << label;
+          EXPECT_EQ(std::memcmp(a.head, b.head, sizeof a.head), 0) << label;
+          EXPECT_EQ(a.sample_length, b.sample_length) << label;
+        }
+      }
+    }
+  }
+}
+
 } // namespace

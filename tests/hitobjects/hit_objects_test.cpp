@@ -307,16 +307,18 @@ TEST_P(HitObjectStore, FieldsOfAFirstCircle) {
 // had them on one path and zero them on another: the host's array starts filled with 0xA5 here.
 TEST_P(HitObjectStore, PaddingIsZeroOnEveryPath) {
   const vesk::test::GuardedBuffer lines(
-      "256,192,1000,1,0,0:0:0:0:\n"  // circle, fast path
-      "0256,192,1000,1,0,0:0:0:0:\n" // the same, general reader
-      "256,192,1000,5,0\n"           // circle without a sample
-      "1,2,3,2,0,L|1:1,1,100\n"      // slider, fast path
-      "1,2,3,2,0,Z|1:1,1,100\n"      // rejected slider: its slot is reused
-      "01,2,3,2,0,L|1:1,1,100\n"     // slider, general reader
-      "1,2,3,6,0,L|1.5:1,1,100\n"    // fractional slider
-      "256,192,1000,12,0,2000\n"     // spinner
-      "1,2,3,128,0,500:0:0:0:0:\n"   // hold note
-      "1.5,2,3,1,0\n");              // circle with a fractional coordinate
+      "256,192,1000,1,0,0:0:0:0:\n"   // circle, fast path
+      "0256,192,1000,1,0,0:0:0:0:\n"  // the same, general reader
+      "256,192,1000,5,0\n"            // circle without a sample
+      "1,2,3,2,0,L|1:1,1,100\n"       // slider, fast path
+      "1,2,3,2,0,Z|1:1,1,100\n"       // rejected slider: its slot is reused
+      "01,2,3,2,0,L|1:1,1,100\n"      // slider, general reader
+      "1,2,3,6,0,L|1.5:1,1,100\n"     // fractional slider
+      "256,192,1000,12,0,2000\n"      // spinner
+      "1,2,3,128,0,500:0:0:0:0:\n"    // hold note
+      "1.5,2,3,1,0\n"                 // circle with a fractional coordinate
+      "1,2,3,2,0,B|1:1|L|2:2,1,100\n" // curve change: segments from version 128, else rejected
+      "1,2,3,2,0,B|1.5:1|P|2:2,1,100\n");
   for (std::int32_t version : {3, 14, 128}) {
     SCOPED_TRACE(version);
     vesk::test::HitObjectHost host(version);
@@ -324,8 +326,11 @@ TEST_P(HitObjectStore, PaddingIsZeroOnEveryPath) {
                 host.objects.size() * sizeof(HitObject));
     std::memset(static_cast<void *>(host.sliders.data()), 0xA5,
                 host.sliders.size() * sizeof(SliderRecord));
+    std::memset(static_cast<void *>(host.segments.data()), 0xA5,
+                host.segments.size() * sizeof(PathSegment));
     vesk::test::parse_section(impl(), host, lines);
-    ASSERT_EQ(host.counts.hit_objects, 9u);
+    const bool segments = version >= 128;
+    ASSERT_EQ(host.counts.hit_objects, segments ? 11u : 9u);
     for (std::size_t i = 0; i < host.counts.hit_objects; ++i) {
       const auto *bytes = reinterpret_cast<const unsigned char *>(&host.objects[i]);
       for (std::size_t at = offsetof(HitObject, combo_skip) + 1;
@@ -333,12 +338,23 @@ TEST_P(HitObjectStore, PaddingIsZeroOnEveryPath) {
         EXPECT_EQ(bytes[at], 0) << "object " << i << ", byte " << at;
     }
     // The slider records' padding after the curve letter too.
-    ASSERT_EQ(host.counts.sliders, 3u);
+    ASSERT_EQ(host.counts.sliders, segments ? 5u : 3u);
     for (std::size_t i = 0; i < host.counts.sliders; ++i) {
       const auto *bytes = reinterpret_cast<const unsigned char *>(&host.sliders[i]);
       for (std::size_t at = offsetof(SliderRecord, curve_type) + 1;
            at < offsetof(SliderRecord, pixel_length); ++at)
         EXPECT_EQ(bytes[at], 0) << "slider " << i << ", byte " << at;
+    }
+    // And the segments' padding after the curve letter and after has_degree.
+    ASSERT_EQ(host.counts.slider_segments, segments ? 4u : 0u);
+    for (std::size_t i = 0; i < host.counts.slider_segments; ++i) {
+      const auto *bytes = reinterpret_cast<const unsigned char *>(&host.segments[i]);
+      for (std::size_t at = offsetof(PathSegment, curve_type) + 1;
+           at < offsetof(PathSegment, degree); ++at)
+        EXPECT_EQ(bytes[at], 0) << "segment " << i << ", byte " << at;
+      for (std::size_t at = offsetof(PathSegment, has_degree) + 1;
+           at < offsetof(PathSegment, first_point); ++at)
+        EXPECT_EQ(bytes[at], 0) << "segment " << i << ", byte " << at;
     }
   }
 }

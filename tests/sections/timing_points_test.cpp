@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -258,6 +260,33 @@ TEST_P(TimingPointsTest, FullArrayRejectsAndCounts) {
       EXPECT_TRUE(same_point(run.timing_points[0], point(1, 500, 4, 0, 0, 100)));
       EXPECT_EQ(run.timing_points[1].meter, -7);
       EXPECT_EQ(run.record.invalid_value_count, *before != 0 ? 5 : 4);
+    }
+  }
+}
+
+// The host's array starts filled with 0xA5: every reader must leave the three bytes after
+// uninherited zero, whether it built the point in the array's slot or copied a draft there.
+TEST_P(TimingPointsTest, PaddingIsZeroOnEveryPath) {
+  const std::string lines = "1,500,4,0,0,100,1,0\n"  // the vector reader's usual form
+                            "2,-50,4,2,12,100,0,1\n" // a two-digit sample index
+                            "3,500,7,3,0,100\n"      // six fields
+                            "4,500,04,0,0,100,1,0\n" // a lenient meter: general reader
+                            "5,500,4,0,0,100,1,0" +
+                            std::string(60, ' ') + "\n" +     // longer than one window
+                            "6, 500 ,4,0,0,100,1,0\n"         // spaces: general reader
+                            "7,333.333333333333333333,4,0\n"; // a long decimal
+  for (const std::string &after : {std::string(), window_padding}) {
+    GuardedBuffer buffer(lines + after);
+    ListRun run(8);
+    std::memset(static_cast<void *>(run.timing_points.data()), 0xA5,
+                run.timing_points.size() * sizeof(TimingPoint));
+    run_section(run, Section::timing_points, GetParam(), buffer);
+    ASSERT_EQ(run.count, 7u);
+    for (std::size_t i = 0; i < run.count; ++i) {
+      const auto *bytes = reinterpret_cast<const unsigned char *>(&run.timing_points[i]);
+      for (std::size_t at = offsetof(TimingPoint, uninherited) + 1;
+           at < offsetof(TimingPoint, effects); ++at)
+        EXPECT_EQ(bytes[at], 0) << "point " << i << ", byte " << at;
     }
   }
 }

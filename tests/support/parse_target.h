@@ -271,8 +271,6 @@ inline std::string compare_element_bytes(const ParseTarget &ta, const ParseTarge
                                           "hit_objects",   "sliders",         "slider_segments",
                                           "slider_points", "velocity_presets"};
   for (int i = 0; i < 8; ++i) {
-    if (i == 2)
-      continue; // TimingPoint's padding is not promised: the readers fill a draft on the stack
     const auto *x = static_cast<const unsigned char *>(a[i].data);
     const auto *y = static_cast<const unsigned char *>(b[i].data);
     const std::uint64_t count = a[i].count < b[i].count ? a[i].count : b[i].count;
