@@ -63,19 +63,27 @@ inline void clear_record_padding(HitObject &object) {
               offsetof(HitObject, hit_sample) - padding);
 }
 
-// new_combo and combo_skip, and the padding after them: one 4-byte store where the byte order
-// allows it.
-inline void write_record_combo_bytes(HitObject &object, bool new_combo, std::uint8_t combo_skip) {
+// new_combo (bit 0) and combo_skip (bits 8 to 10) in one word, as write_record_combo_word
+// stores them.
+constexpr std::uint32_t combo_word(bool new_combo, std::uint8_t combo_skip) {
+  return static_cast<std::uint32_t>(new_combo) | static_cast<std::uint32_t>(combo_skip) << 8;
+}
+
+// new_combo and combo_skip from their word, and the padding after them: one 4-byte store where
+// the byte order allows it.
+inline void write_record_combo_word(HitObject &object, std::uint32_t word) {
   if constexpr (std::endian::native == std::endian::little) {
-    const std::uint32_t bytes =
-        static_cast<std::uint32_t>(new_combo) | static_cast<std::uint32_t>(combo_skip) << 8;
-    std::memcpy(reinterpret_cast<unsigned char *>(&object) + offsetof(HitObject, new_combo), &bytes,
-                sizeof bytes);
+    std::memcpy(reinterpret_cast<unsigned char *>(&object) + offsetof(HitObject, new_combo), &word,
+                sizeof word);
   } else {
-    object.new_combo = new_combo;
-    object.combo_skip = combo_skip;
+    object.new_combo = (word & 1) != 0;
+    object.combo_skip = static_cast<std::uint8_t>(word >> 8);
     clear_record_padding(object);
   }
+}
+
+inline void write_record_combo_bytes(HitObject &object, bool new_combo, std::uint8_t combo_skip) {
+  write_record_combo_word(object, combo_word(new_combo, combo_skip));
 }
 
 // slider_index, new_combo and combo_skip, and the padding after them.
@@ -239,14 +247,14 @@ inline bool proves_hit_sample(std::uint32_t non_digits, std::uint32_t colons, un
 
 // The fields as the fast path hands them on; declines a time above 2^31 - 1. A circle's hit
 // sample is settled here when the masks prove it (colon_mask gives the line's colons, and is
-// only asked for then); the sample runs to the next ',' or the line's end. is_sample8(s) tells
-// whether the 8 bytes from offset s, which lie in the line and in its first 32 bytes, are
-// 'd:d:d:d:' (a case of what proves_hit_sample takes).
-template <class ColonMask, class Sample8>
+// only asked for then); the sample runs to the next ',' or the line's end. is_short_sample(s)
+// tells whether the text from offset s, in the line and in its first 32 bytes, opens with
+// 'd:d:d:d:', the most common sample (a case of what proves_hit_sample takes).
+template <class ColonMask, class ShortSample>
 inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
                                const LeadingFields &fields, std::uint32_t non_digits,
-                               std::uint32_t commas, ColonMask &&colon_mask, Sample8 &&is_sample8,
-                               FastFields &out) {
+                               std::uint32_t commas, ColonMask &&colon_mask,
+                               ShortSample &&is_short_sample, FastFields &out) {
   if (fields.time > 2147483647)
     return false;
   const unsigned p4 = shape.end_of_fields;
@@ -256,14 +264,10 @@ inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
   if ((fields.type & 1) != 0) {
     if (p4 == length) {
       out.complete = true;
-    } else if (length == p4 + 9 && length <= 32 && is_sample8(p4 + 1)) {
-      // The most common sample, 'd:d:d:d:' to the line's end.
-      out.hit_sample = {line.start + p4 + 1, 8};
-      out.complete = true;
-    } else if ((!VESK_HAS_AVX2 && p4 + 9 < length && p4 + 9 <= 32 && is_sample8(p4 + 1)) ||
-               proves_hit_sample(non_digits, colon_mask(), p4 + 1)) {
-      // The next most common open with 'd:d:d:d:': the plain implementation, whose colon mask
-      // is a byte loop, tests that first (a case of what proves_hit_sample takes).
+    } else if (is_short_sample(p4 + 1) || proves_hit_sample(non_digits, colon_mask(), p4 + 1)) {
+      // The short test takes most samples (to the line's end, or a file name after them), the
+      // general proof the others. A separate test for the sample that ends the line would add
+      // a branch that lines take at random.
       const char *sample = line.start + p4 + 1;
       const std::uint32_t later_commas = commas >> (p4 + 1);
       const char *sample_end = later_commas != 0 ? sample + trailing_zeros(later_commas)
@@ -398,13 +402,13 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   if (!classify_line(non_digits, commas | past_line, shape))
     return false;
   auto colons = [&] { return match_mask(window, line.constants.colon_bytes) & ~past_line; };
-  // From the masks: four digits, each before a colon.
-  auto is_sample8 = [&](unsigned s) {
-    return keep_low_bits(non_digits >> s, 8) == 0xAA &&
-           keep_low_bits(match_mask(window, line.constants.colon_bytes) >> s, 8) == 0xAA;
+  // From the masks: four digits, each before a colon of the line (digits beyond the block's end
+  // read as zero bits, but the colon after the last of them would have to lie there too).
+  auto is_short_sample = [&](unsigned s) {
+    return keep_low_bits(non_digits >> s, 8) == 0xAA && keep_low_bits(colons() >> s, 8) == 0xAA;
   };
   return finish_fast_fields(line, shape, gather_fields(window, shape, line.constants), non_digits,
-                            commas, colons, is_sample8, out);
+                            commas, colons, is_short_sample, out);
 #else
   // The shape opens with a digit: any other first byte (junk lines) declines before the masks
   // are built.
@@ -417,11 +421,12 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   if (!classify_line(masks.non_digits, masks.commas | past_line, shape))
     return false;
   auto colons = [&] { return scan_colon_mask32(line.start, length); };
-  auto is_sample8 = [&](unsigned s) {
-    return is_sample_shape8(load_word8(line.start + s, line.buffer_end));
+  auto is_short_sample = [&](unsigned s) {
+    return s + 8 <= length && s + 8 <= 32 &&
+           is_sample_shape8(load_word8(line.start + s, line.buffer_end));
   };
   return finish_fast_fields(line, shape, read_fields(line.start, masks.non_digits),
-                            masks.non_digits, masks.commas, colons, is_sample8, out);
+                            masks.non_digits, masks.commas, colons, is_short_sample, out);
 #endif
 }
 

@@ -1,5 +1,8 @@
 #include "hitobjects/hit_objects.h"
 
+#include <array>
+#include <cstdint>
+
 #include "hitobjects/fast_path.h"
 #include "hitobjects/hit_object_line.h"
 #include "hitobjects/timed_objects.h"
@@ -74,19 +77,41 @@ void store_hit_object(HitObjectRun &run, HitObject object, HitObjectKind kind) {
   run.combo_forced = kind == HitObjectKind::spinner;
 }
 
+// The combo word (combo_word) of a circle or slider that starts a combo by its own new-combo bit,
+// at the type's bits 2 to 6 over 4 (type & 0x74 is a multiple of 4): a new combo with the type's
+// skip; 0 where the bit is clear.
+constexpr std::array<std::uint32_t, 0x74 / 4 + 1> make_own_combo_words() {
+  static_assert(VESK_HIT_NEW_COMBO == 1u << 2 && VESK_HIT_COMBO_SKIP_MASK == 0x70);
+  std::array<std::uint32_t, 0x74 / 4 + 1> words{};
+  for (std::uint32_t bits = 0; bits <= 0x74; bits += 4)
+    if ((bits & VESK_HIT_NEW_COMBO) != 0)
+      words[bits / 4] = combo_word(true, static_cast<std::uint8_t>(bits >> 4 & 7));
+  return words;
+}
+constexpr std::array<std::uint32_t, 0x74 / 4 + 1> own_combo_words = make_own_combo_words();
+static_assert(own_combo_words[0x54 / 4] == combo_word(true, 5) &&
+              own_combo_words[0x74 / 4] == combo_word(true, 7) && own_combo_words[0x50 / 4] == 0);
+
+// The combo word of a circle or slider of this type stored next: its own, else a new combo
+// only when one is forced. A lookup rather than the plain store's tests, which the compiler
+// keeps as a branch: the new-combo bit changes from line to line with no pattern, and such a
+// branch mispredicts often.
+std::uint32_t combo_word_of(const HitObjectRun &run, std::uint32_t type) {
+  return own_combo_words[(type & 0x74) / 4] | combo_word(run.combo_forced, 0);
+}
+
 // A circle that the fast path completed, written once into the next slot by the rules of
 // store_hit_object (only the time offset, the combo and the end time are added). The caller has
 // checked that hit_objects has room.
 void store_fast_circle(HitObjectRun &run, const FastFields &fields) {
-  const bool combo_bit = (fields.type & VESK_HIT_NEW_COMBO) != 0;
-  const bool new_combo = combo_bit || run.combo_forced;
+  const std::uint32_t combo = combo_word_of(run, fields.type);
   HitObject *const object = run.next++;
   const double start_time = run.time_offset + fields.time;
   write_record_head(*object, fields.head);
   object->start_time = start_time;
   object->end_time = start_time;
-  write_record_combo(*object, -1, new_combo,
-                     combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0);
+  object->slider_index = -1;
+  write_record_combo_word(*object, combo);
   // Never empty with a pointer (see FastFields).
   object->hit_sample = fields.hit_sample;
   run.combo_forced = false;
@@ -98,14 +123,13 @@ void store_fast_circle(HitObjectRun &run, const FastFields &fields) {
 // leaves only a slot beyond the count, which the next object overwrites. The caller has checked
 // that hit_objects has room.
 HitObject &open_slider_record(const HitObjectRun &run, const FastFields &fields) {
-  const bool combo_bit = (fields.type & VESK_HIT_NEW_COMBO) != 0;
+  const std::uint32_t combo = combo_word_of(run, fields.type);
   HitObject &object = *run.next;
   // Field by field, as the plain store writes them.
   write_record_head(object, fields.head);
   object.start_time = run.time_offset + static_cast<double>(fields.time);
   object.end_time = 0.0;
-  write_record_combo_bytes(object, combo_bit || run.combo_forced,
-                           combo_bit ? static_cast<std::uint8_t>((fields.type >> 4) & 7) : 0);
+  write_record_combo_word(object, combo);
   return object;
 }
 
