@@ -257,30 +257,23 @@ masked_length_value(const LineMasks &m, unsigned at, unsigned n, const char *end
 #if VESK_HAS_AVX2
   // The lengths written (200, 143.625, 57.1520241458791) are bare digits or digits with one
   // '.' in up to 16 bytes.
-  const std::uint64_t others = field_bits(m.non_digits, at, n);
+  // n is below 64 (a field the window shows with its end): its mask needs no test of its width.
+  const std::uint64_t others = (m.non_digits >> at) & ((std::uint64_t{1} << n) - 1);
   const char *const p = m.base + at;
-  // Up to 4 bare digits (most lengths without a point; within the bound) from the 4 bytes that
-  // end with the last: they lie in the line, whose earlier fields stand before the length.
-  if (n - 1 < 4 && others == 0) {
-    length = combine_last_four_digits(load_known_word4(p + n - 4), n);
-    return true;
-  }
-  // Up to 8 bare digits take one word: the same exact value.
-  if (n != 0 && n <= 8 && others == 0) {
-    const double value = static_cast<double>(combine_digits(load_word8(p, end), n));
-    if (!(value <= length_bound))
-      return false;
-    length = value;
-    return true;
-  }
-  // One '.' among 2 to 16 bytes: at most 15 digits, an exact mantissa, converted in one
-  // register; the division by an exact power of ten (by 1 when no digit follows the point)
-  // rounds as short_decimal_value does.
-  const unsigned point = first_bit(others);
-  if (n - 2 < 15 && others != 0 && (others & (others - 1)) == 0 && p[point] == '.') {
-    const double value =
-        static_cast<double>(combine_digits_around_point(load_block16(p, end), n - 1, point)) /
-        double_powers_of_ten[n - 1 - point];
+  // Up to 16 digits, with one '.' among them or none, converted in one register: an exact
+  // mantissa divided by an exact power of ten (by 1 without a point or a digit after it)
+  // rounds as short_decimal_value does. Bare lengths and lengths with a point are about as
+  // common, so both take the one path, without a branch on which.
+  const __m128i block = load_block16(p, end);
+  const auto dots =
+      static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('.'))));
+  const bool has_point = others != 0;
+  const unsigned point = static_cast<unsigned>(_tzcnt_u64(others | std::uint64_t{1} << n));
+  const unsigned digits = n - has_point;
+  // At most one non-digit, and that a '.': others & (others - 1) keeps a second one.
+  if (n - 1 < 16 && digits != 0 && (others & ((others - 1) | ~dots)) == 0) {
+    const double value = static_cast<double>(combine_digits_around_point(block, digits, point)) /
+                         double_powers_of_ten[digits - point];
     if (!(value <= length_bound))
       return false;
     length = value;
@@ -499,7 +492,8 @@ struct SliderTail {
   const unsigned slides_digits = slides_end - 1;
   // 1 to 4 digits only between the ',' (bit 0, a non-digit) and the slides' end (more are
   // beyond the limit but for leading zeros: the general reader's).
-  if (slides_digits - 1 > 3 || ((m.non_digits >> at) & low_bits(slides_end)) != 1)
+  // (slides_end is a bit of the window: below 64, so the mask needs no test of its width.)
+  if (slides_digits - 1 > 3 || ((m.non_digits >> at) & ((std::uint64_t{1} << slides_end) - 1)) != 1)
     return false;
   // The 4 bytes that end with the last digit lie in the line: the curve letter and the fields
   // before it stand before the ','.
@@ -742,13 +736,14 @@ bool read_masked_curve_change(const LineMasks &m, unsigned at, const char *end, 
 
 // The rest of a path whose items the usual path left from the start of its last window (the
 // first one that is not plain, or the path's first; a '|' at the window's start), when each of
-// them up to the path's ',' in that window is one that read_decimal_pair_item takes (the
-// fractional paths that editors write), or, from format version 128, a curve change that
-// read_masked_curve_change takes followed by such an item; and the tail is one that
-// read_masked_tail takes with valid samples. Writes the points in the array's room after the
-// plain items the usual path took from earlier windows (prior), the segments of a path with
-// curve changes in the segment array's room, and the slider, as the general reader would
-// store them. Declines (false, every counter as it was) for any other form.
+// them up to the path's ',' is one that read_decimal_pair_item takes (the fractional paths that
+// editors write), or, from format version 128, a curve change that read_masked_curve_change
+// takes followed by such an item; and the tail is one that read_masked_tail takes with valid
+// samples. An item that the window cuts moves the window to its '|' (one longer than a window
+// declines). Writes the points in the array's room after the plain items the usual path took
+// from earlier windows (prior), the segments of a path with curve changes in the segment
+// array's room, and the slider, as the general reader would store them. Declines (false, every
+// counter as it was) for any other form.
 [[gnu::always_inline]] inline bool read_decimal_items_slider(SliderWork &work, HitObject &draft,
                                                              std::uint64_t prior) {
   const LineMasks &m = work.masks;
@@ -758,33 +753,57 @@ bool read_masked_curve_change(const LineMasks &m, unsigned at, const char *end, 
   PathPoint *const first = static_cast<PathPoint *>(array.data) + count;
   const std::uint64_t room = array.count - count;
   const bool truncate = !work.with_segments;
-  const std::uint64_t separators = m.colons | m.bars | m.commas | m.beyond_line;
+  std::uint64_t separators = m.colons | m.bars | m.commas | m.beyond_line;
   std::uint64_t taken = prior;
   std::uint64_t segments = work.counts.slider_segments;
   unsigned at = 0;
-  do {
-    if (work.with_segments && has_bit(m.non_digits & ~m.colons & ~m.bars, at + 1) &&
+  // The window moves to the '|' at at; false where it starts there already.
+  auto move_to_item = [&]() {
+    if (at == 0)
+      return false;
+    work.masks = classify_line_bytes(m.base + at, work.line_end, work.end, work.constants);
+    separators = m.colons | m.bars | m.commas | m.beyond_line;
+    at = 0;
+    return true;
+  };
+  for (;;) {
+    // A curve letter after the '|' (a byte of the line: none is read beyond it).
+    if (work.with_segments &&
+        has_bit(m.non_digits & ~m.colons & ~m.bars & ~m.beyond_line, at + 1) &&
         is_curve_letter(m.base[at + 1])) {
       // A curve change closes the open segment at the point that follows it, which both share.
       Segment next;
-      if (!read_masked_curve_change(m, at, work.end, next, at) || segments >= segment_array.count)
+      unsigned bar;
+      if (!read_masked_curve_change(m, at, work.end, next, bar)) {
+        if (move_to_item())
+          continue; // perhaps cut by the window
+        return false;
+      }
+      if (segments >= segment_array.count)
         return false;
       write_segment(static_cast<PathSegment *>(segment_array.data)[segments++], work.current, count,
                     count + taken + 1);
       next.start = count + taken;
       work.current = next;
+      at = bar;
     }
-    // The item's ':' and stop are the next two separators after its '|'; both in the window.
+    // The item's ':' and stop are the next two separators after its '|'.
     const std::uint64_t after_bar = (separators >> at) & ~std::uint64_t{1};
     const auto colon = static_cast<unsigned>(_tzcnt_u64(after_bar));
     const auto stop = static_cast<unsigned>(_tzcnt_u64(_blsr_u64(after_bar)));
-    if (stop >= line_window - at || !has_bit(m.colons, at + colon) ||
-        !has_bit(m.bars | m.commas, at + stop) || taken >= room ||
+    if (stop >= line_window - at) {
+      if (move_to_item())
+        continue;
+      return false;
+    }
+    if (!has_bit(m.colons, at + colon) || !has_bit(m.bars | m.commas, at + stop) || taken >= room ||
         !read_decimal_pair_item(m, at, colon, stop, work.end, truncate, first[taken]))
       return false;
     ++taken;
     at += stop;
-  } while (!has_bit(m.commas, at));
+    if (has_bit(m.commas, at))
+      break;
+  }
   SliderTail tail;
   if (!read_masked_tail(work, m.base + at, tail) || !has_valid_samples(tail))
     return false;
@@ -831,17 +850,18 @@ bool read_masked_curve_change(const LineMasks &m, unsigned at, const char *end, 
   return false;
 }
 
-// Does the window open with a '|' and show the path's ','? Before format version 128, where a
-// curve letter is no curve change, with every separator before it in turn (a ':' after each
-// '|', a '|' or the ',' after each ':'): other paths go to the general reader before any item
-// is converted.
+// Does the window open with a '|'? Before format version 128, where a curve letter is no curve
+// change, with every separator in turn (a ':' after each '|', a '|' or the ',' after each ':')
+// up to the path's ',' or the window's end: other paths go to the general reader before any
+// item is converted.
 bool has_decimal_items_shape(const LineMasks &m, bool with_segments) {
   const std::uint64_t commas = m.commas;
-  if ((m.bars & 1) == 0 || commas == 0)
+  if ((m.bars & 1) == 0)
     return false;
   if (with_segments)
     return true; // the reader takes curve changes as they come
-  // The separators after the opening '|', up to the first ',' (bit j of the pext: the j-th).
+  // The separators after the opening '|', up to the first ',' (all of the window's where it
+  // shows none; bit j of the pext: the j-th).
   const std::uint64_t separators =
       _bzhi_u64(m.colons | m.bars | commas, static_cast<unsigned>(_tzcnt_u64(commas)) + 1) &
       ~std::uint64_t{1};

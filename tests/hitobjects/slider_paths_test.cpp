@@ -157,6 +157,14 @@ TEST_P(SliderPath, FieldsAfterTheHead) {
       {"L|1:1,1,0000", 14, true, 1, 0, {{1, 1}}},
       {"L|1:1,1,0012", 14, true, 1, 12, {{1, 1}}},
       {"L|1:1,1,12345", 14, true, 1, 12345, {{1, 1}}},
+      // bare digits up to 16 bytes converted as the decimals with a point are, and just beyond
+      {"L|1:1,1,000000100", 14, true, 1, 100, {{1, 1}}},
+      {"L|1:1,1,0000000000131072", 14, true, 1, 131072, {{1, 1}}},
+      {"L|1:1,1,00000000000131072", 14, true, 1, 131072, {{1, 1}}},
+      {"L|1:1,1,0000000000131073", 14, false},
+      {"L|1:1,1,9999999999999999", 14, false},
+      {"L|1:1,1,5|", 14, false},
+      {"L|1:1,1,5:", 14, false},
       // one '.' in up to 16 bytes, converted in one register, and just beyond
       {"L|1:1,1,131071.999999999", 14, true, 1, 131071.999999999, {{1, 1}}},
       {"L|1:1,1,131072.000000000", 14, true, 1, 131072, {{1, 1}}},
@@ -614,6 +622,48 @@ TEST_P(SliderPath, PlainPathsAcrossWindows) {
     }
     SectionRun run(impl(), all_lines, version, hit_object_capacities(1000, 1000, 64, points));
     EXPECT_EQ(run.primary.counts.slider_points, points);
+  }
+}
+
+// Paths of fractional items (as editors write them) mixed with plain ones, long enough to cross
+// one to three 64-byte windows, so that window ends fall on every byte of an item; one of them
+// after a curve change (with and without a degree) or a letter that is none before version 128;
+// the line ending after a short tail, after a full one, after the path, or after a '|' that
+// opens nothing (the buffer's last byte), with room for all but one point or for a window's
+// worth more. Every implementation stores and refuses what the generic one does.
+TEST_P(SliderPath, FractionalPathsAcrossWindows) {
+  std::mt19937 random(77);
+  auto coordinate = [&random]() {
+    std::string text = std::to_string(random() % 500);
+    const unsigned decimals = random() % 6; // none: a plain number
+    if (decimals != 0)
+      text += '.';
+    for (unsigned i = 0; i < decimals; ++i)
+      text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  static const char *const changes[] = {"|L", "|B", "|B3", "|B12345678", "|P", "|B0"};
+  for (std::int32_t version : {14, 128}) {
+    for (int items = 1; items <= 14; ++items) {
+      for (int variant = 0; variant < 12; ++variant) {
+        const int change_at = variant % 2 == 0 ? -1 : static_cast<int>(random() % items);
+        std::string path = "B";
+        for (int i = 0; i < items; ++i) {
+          if (i == change_at)
+            path += changes[random() % 6];
+          // Appended piece by piece, as above, for GCC 12.
+          path += '|';
+          path += coordinate();
+          path += ':';
+          path += coordinate();
+        }
+        SCOPED_TRACE(path);
+        for (const char *tail : {",1,100", ",2,57.5,0|0|0,0:0|0:0|1:2,0:2:0:0:", "", "|"})
+          for (int room : {items - 1, items + 16})
+            SectionRun run(impl(), slider_head + path + tail, version,
+                           hit_object_capacities(4, 4, 4, static_cast<std::uint64_t>(room)));
+      }
+    }
   }
 }
 
