@@ -133,6 +133,7 @@ inline std::uint32_t keep_low_bits(std::uint32_t x, unsigned n) { return x & ((1
 struct Shape {
   unsigned index;         // pattern index
   unsigned end_of_fields; // p4: the byte after the hit-sound field
+  unsigned type_last;     // the type's last digit
 };
 
 // Two small tables read the shape from the non-digit mask N, a few bits at a time. The first,
@@ -207,7 +208,8 @@ inline bool classify_line(std::uint32_t non_digits, std::uint32_t separators, Sh
   // non-digit is a separator (p4 is at most 25).
   if (keep_low_bits(non_digits ^ separators, p4 + 1) != 0)
     return false;
-  shape = {(xy >> 8) + 6 * (time_length - 1) + (ts >> 8), p4};
+  // The row's share of the index is (type digits - 1) * 2 + (hit-sound digits - 1).
+  shape = {(xy >> 8) + 6 * (time_length - 1) + (ts >> 8), p4, type_start + (ts >> 9)};
   return true;
 }
 
@@ -261,7 +263,10 @@ inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
   const std::size_t length = line.length();
   out = {fields.head, fields.type, static_cast<std::uint32_t>(fields.time),
          p4,          false,       {nullptr, 0}};
-  if ((fields.type & 1) != 0) {
+  // The circle bit is the parity of the type's last digit, whose byte has the same parity ('0'
+  // is 0x30): read from the text rather than from the gathered value, so that the branch on it
+  // resolves early (the gather is the line's longest chain, and which kind comes next is random).
+  if ((line.start[shape.type_last] & 1) != 0) {
     if (p4 == length) {
       out.complete = true;
     } else if (is_short_sample(p4 + 1) || proves_hit_sample(non_digits, colon_mask(), p4 + 1)) {
