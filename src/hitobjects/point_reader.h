@@ -151,6 +151,20 @@ inline __m256 slot_values(__m256i slots) {
   return _mm256_cvtepi32_ps(join_digit_quads(digits));
 }
 
+// The next four items from the stop at bar: converted at once and stored as eight floats from
+// values; bar and rest move past the fourth (take_item_slots).
+[[gnu::always_inline]] inline void store_group_of_four(const char *base, std::uint64_t separators,
+                                                       std::uint64_t &rest, std::uint64_t &bar,
+                                                       float *values) {
+  const __m128i item0 = take_item_slots(base, separators, rest, bar);
+  const __m128i item1 = take_item_slots(base, separators, rest, bar);
+  const __m128i item2 = take_item_slots(base, separators, rest, bar);
+  const __m128i item3 = take_item_slots(base, separators, rest, bar);
+  const __m256i slots =
+      _mm256_set_m128i(_mm_unpacklo_epi64(item2, item3), _mm_unpacklo_epi64(item0, item1));
+  _mm256_storeu_ps(values, slot_values(slots));
+}
+
 // The run of plain items from the '|' at window offset at: the separators after that '|' up to
 // the run's first break, and how many items come in turn among them.
 struct PlainRun {
@@ -182,13 +196,7 @@ struct PlainRun {
   auto *values = reinterpret_cast<float *>(out);
   std::uint64_t bar = at, left = items;
   for (; left >= 4; left -= 4, values += 8) {
-    const __m128i item0 = take_item_slots(base, separators, rest, bar);
-    const __m128i item1 = take_item_slots(base, separators, rest, bar);
-    const __m128i item2 = take_item_slots(base, separators, rest, bar);
-    const __m128i item3 = take_item_slots(base, separators, rest, bar);
-    const __m256i slots =
-        _mm256_set_m128i(_mm_unpacklo_epi64(item2, item3), _mm_unpacklo_epi64(item0, item1));
-    _mm256_storeu_ps(values, slot_values(slots));
+    store_group_of_four(base, separators, rest, bar, values);
   }
   if (left >= 2) {
     const __m128i item0 = take_item_slots(base, separators, rest, bar);
@@ -231,13 +239,7 @@ read_plain_groups(const LineMasks &m, const PlainItemMasks &plain, unsigned &at,
   auto *values = reinterpret_cast<float *>(out);
   std::uint64_t bar = at;
   for (std::uint64_t left = run.items;; left -= 4, values += 8) {
-    const __m128i item0 = take_item_slots(base, separators, rest, bar);
-    const __m128i item1 = take_item_slots(base, separators, rest, bar);
-    const __m128i item2 = take_item_slots(base, separators, rest, bar);
-    const __m128i item3 = take_item_slots(base, separators, rest, bar);
-    const __m256i slots =
-        _mm256_set_m128i(_mm_unpacklo_epi64(item2, item3), _mm_unpacklo_epi64(item0, item1));
-    _mm256_storeu_ps(values, slot_values(slots));
+    store_group_of_four(base, separators, rest, bar, values);
     if (left <= 4)
       break;
   }
