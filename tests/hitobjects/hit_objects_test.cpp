@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hitobjects/hit_object_fixture.h"
+#include "support/element_padding.h"
 #include "support/terminator_runs.h"
 
 namespace {
@@ -322,40 +323,28 @@ TEST_P(HitObjectStore, PaddingIsZeroOnEveryPath) {
   for (std::int32_t version : {3, 14, 128}) {
     SCOPED_TRACE(version);
     vesk::test::HitObjectHost host(version);
-    std::memset(static_cast<void *>(host.objects.data()), 0xA5,
-                host.objects.size() * sizeof(HitObject));
-    std::memset(static_cast<void *>(host.sliders.data()), 0xA5,
-                host.sliders.size() * sizeof(SliderRecord));
-    std::memset(static_cast<void *>(host.segments.data()), 0xA5,
-                host.segments.size() * sizeof(PathSegment));
+    vesk::test::fill_with_pattern(host.objects);
+    vesk::test::fill_with_pattern(host.sliders);
+    vesk::test::fill_with_pattern(host.segments);
     vesk::test::parse_section(impl(), host, lines);
     const bool segments = version >= 128;
     ASSERT_EQ(host.counts.hit_objects, segments ? 11u : 9u);
-    for (std::size_t i = 0; i < host.counts.hit_objects; ++i) {
-      const auto *bytes = reinterpret_cast<const unsigned char *>(&host.objects[i]);
-      for (std::size_t at = offsetof(HitObject, combo_skip) + 1;
-           at < offsetof(HitObject, hit_sample); ++at)
-        EXPECT_EQ(bytes[at], 0) << "object " << i << ", byte " << at;
-    }
+    vesk::test::expect_zero_bytes(host.objects, host.counts.hit_objects,
+                                  offsetof(HitObject, combo_skip) + 1,
+                                  offsetof(HitObject, hit_sample), "object");
     // The slider records' padding after the curve letter too.
     ASSERT_EQ(host.counts.sliders, segments ? 5u : 3u);
-    for (std::size_t i = 0; i < host.counts.sliders; ++i) {
-      const auto *bytes = reinterpret_cast<const unsigned char *>(&host.sliders[i]);
-      for (std::size_t at = offsetof(SliderRecord, curve_type) + 1;
-           at < offsetof(SliderRecord, pixel_length); ++at)
-        EXPECT_EQ(bytes[at], 0) << "slider " << i << ", byte " << at;
-    }
+    vesk::test::expect_zero_bytes(host.sliders, host.counts.sliders,
+                                  offsetof(SliderRecord, curve_type) + 1,
+                                  offsetof(SliderRecord, pixel_length), "slider");
     // And the segments' padding after the curve letter and after has_degree.
     ASSERT_EQ(host.counts.slider_segments, segments ? 4u : 0u);
-    for (std::size_t i = 0; i < host.counts.slider_segments; ++i) {
-      const auto *bytes = reinterpret_cast<const unsigned char *>(&host.segments[i]);
-      for (std::size_t at = offsetof(PathSegment, curve_type) + 1;
-           at < offsetof(PathSegment, degree); ++at)
-        EXPECT_EQ(bytes[at], 0) << "segment " << i << ", byte " << at;
-      for (std::size_t at = offsetof(PathSegment, has_degree) + 1;
-           at < offsetof(PathSegment, first_point); ++at)
-        EXPECT_EQ(bytes[at], 0) << "segment " << i << ", byte " << at;
-    }
+    vesk::test::expect_zero_bytes(host.segments, host.counts.slider_segments,
+                                  offsetof(PathSegment, curve_type) + 1,
+                                  offsetof(PathSegment, degree), "segment");
+    vesk::test::expect_zero_bytes(host.segments, host.counts.slider_segments,
+                                  offsetof(PathSegment, has_degree) + 1,
+                                  offsetof(PathSegment, first_point), "segment");
   }
 }
 

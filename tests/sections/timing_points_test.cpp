@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sections/list_sections.h"
+#include "support/element_padding.h"
 
 namespace vesk::test {
 namespace {
@@ -278,16 +278,11 @@ TEST_P(TimingPointsTest, PaddingIsZeroOnEveryPath) {
   for (const std::string &after : {std::string(), window_padding}) {
     GuardedBuffer buffer(lines + after);
     ListRun run(8);
-    std::memset(static_cast<void *>(run.timing_points.data()), 0xA5,
-                run.timing_points.size() * sizeof(TimingPoint));
+    fill_with_pattern(run.timing_points);
     run_section(run, Section::timing_points, GetParam(), buffer);
     ASSERT_EQ(run.count, 7u);
-    for (std::size_t i = 0; i < run.count; ++i) {
-      const auto *bytes = reinterpret_cast<const unsigned char *>(&run.timing_points[i]);
-      for (std::size_t at = offsetof(TimingPoint, uninherited) + 1;
-           at < offsetof(TimingPoint, effects); ++at)
-        EXPECT_EQ(bytes[at], 0) << "point " << i << ", byte " << at;
-    }
+    expect_zero_bytes(run.timing_points, run.count, offsetof(TimingPoint, uninherited) + 1,
+                      offsetof(TimingPoint, effects), "point");
   }
 }
 
