@@ -826,17 +826,22 @@ TEST(LineForms, FractionalPathsCutByTheWindowAtEveryByte) {
       "|12.5:3.25|B|4.5:5|6.75:7|B23|8.5:9.5|L|1:2|10.5:11|P|1.5:2.5|3:4|C|0.5:0.25|B8|1.5:2"
       "|7.5:8.5"};
   const std::string ends[] = {",2,100,0|0|0,0:0|0:0|0:0,0:0", ",1,57.15", "|", "|B", "|B2"};
+  // Plain items before them (none, a few, or more than a window holds) are read first by the
+  // reader of plain items, which leaves the fractional ones to the other from a later window.
+  const std::string plain_prefixes[] = {"", "|1:2|3:4|5:6|7:8|9:10",
+                                        "|1:2|3:4|5:6|7:8|9:10|1:2|3:4|5:6|7:8|9:10|1:2|3:4|5:6|7:8"
+                                        "|9:10|1:2|3:4"};
   for (int version : {14, 128}) {
     for (const std::string &rest : rests) {
-      for (std::size_t shift = 0; shift < 64; ++shift) {
-        std::string path = "B";
+      for (std::size_t shift = 0; shift < 64 * std::size(plain_prefixes); ++shift) {
+        std::string path = "B" + plain_prefixes[shift / 64];
         for (std::size_t i = 0; i < 6; ++i)
-          path += item(shift / 6 + (i < shift % 6));
+          path += item(shift % 64 / 6 + (i < shift % 64 % 6));
         path += rest;
         for (const std::string &end : ends) {
           const GuardedBuffer input(head(version, "HitObjects") + "100,100,1000,2,0," + path + end);
           // The generic engine's counts with room to spare, then one point and one segment
-          // short.
+          // short, and room for the points and a window's worth more but one.
           ParseTarget probe(capacity_sets(false).front(), vesk::test::typical_preset());
           parse_with(vesk::generic_implementation(), input, probe);
           const std::uint64_t points = probe.record.slider_points.count;
@@ -844,6 +849,7 @@ TEST(LineForms, FractionalPathsCutByTheWindowAtEveryByte) {
           for (const Capacities &caps :
                {capacity_sets(false).front(),
                 Capacities{4, 4, 4, 4, 4, 64, points - (points != 0), 4},
+                Capacities{4, 4, 4, 4, 4, 64, points + 15, 4},
                 Capacities{4, 4, 4, 4, 4, segments - (segments != 0), 64, 4}})
             EXPECT_EQ(disagreement(input, caps), "") << escaped(input.view());
         }
