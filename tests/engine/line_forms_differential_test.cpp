@@ -860,6 +860,16 @@ TEST(LineForms, FractionalPathsCutByTheWindowAtEveryByte) {
   }
 }
 
+// A linear path of bars items "|1:1" and a last item of digits digits in y: for bars 0 to 21 and
+// digits 1 to 4, paths of 4 to 91 bytes, so that what follows the path starts at every offset of
+// a 64-byte window.
+std::string swept_path(std::size_t bars, std::size_t digits) {
+  std::string path = "L";
+  for (std::size_t i = 0; i < bars; ++i)
+    path += "|1:1";
+  return path + "|1:" + std::string(digits, '7');
+}
+
 // Slider tails of every numeric form beside the usual ones (lengths of up to 17 bytes with and
 // without a point, slides of up to 8 digits, long sample fields) after plain paths of every
 // length from 4 to 91 bytes, so that each tail starts, ends and is cut by the buffer at every
@@ -888,10 +898,7 @@ TEST(LineForms, SliderTailsAtEveryWindowOffset) {
   for (int version : {14, 128}) {
     for (std::size_t bars = 0; bars <= 21; ++bars) {
       for (std::size_t digits = 1; digits <= 4; ++digits) {
-        std::string path = "L";
-        for (std::size_t i = 0; i < bars; ++i)
-          path += "|1:1";
-        path += "|1:" + std::string(digits, '7');
+        const std::string path = swept_path(bars, digits);
         for (const char *tail : tails) {
           const std::string text =
               head(version, "HitObjects") + "100,100,1000,2,0," + path + "," + tail;
@@ -1040,10 +1047,7 @@ TEST(LineForms, SliderSampleFieldsAtEveryWindowOffset) {
   const Capacities caps = capacity_sets(false).front();
   for (std::size_t bars = 0; bars <= 21; ++bars) {
     for (std::size_t digits = 1; digits <= 4; ++digits) {
-      std::string path = "L";
-      for (std::size_t i = 0; i < bars; ++i)
-        path += "|1:1";
-      path += "|1:" + std::string(digits, '7');
+      const std::string path = swept_path(bars, digits);
       for (const std::string &tail : tails) {
         const int version = (bars + digits) % 2 == 0 ? 14 : 128;
         const std::string text =
