@@ -7,7 +7,7 @@
  *   - libvesk_engine_generic.so runs on any processor of its architecture (x86-64 baseline,
  *     aarch64) and holds no vector instruction.
  * Both export only vesk_engine_v2 and hand out the same descriptor (same abi_version). For every
- * input, mask, preset and capacity they write byte-identical records and arrays, the four
+ * input, mask, preset and capacity they write byte-identical records and stored elements, the four
  * counters included: a hit-object line counts as read by the fast path in both exactly when its
  * bytes have the fast path's shape (x, y and type of 1 to 3 ASCII digits, a time of 1 to 10
  * digits of at most 2147483647 and a hit sound of 1 or 2 digits, separated by commas and followed
@@ -31,9 +31,10 @@
  *      non-empty input: approach_rate (the ApproachRate read, else overall_difficulty) and
  *      circle_size (clamped to 0..10, or to 1..18 when mode is 3; NaN stays NaN).
  *   2. Puts, in every ArraySlot of a requested section, the address of its array and its capacity
- *      in elements. The library never writes at or beyond a capacity. On return the second word
- *      of all eight slots holds the element count (0 for sections not parsed), so a host that
- *      reuses a record must put the capacities back before the next call.
+ *      in elements. The library never writes at or beyond a capacity; below it, the slots past
+ *      the count it returns may have been used as scratch and hold nothing meaningful. On return
+ *      the second word of all eight slots holds the element count (0 for sections not parsed), so
+ *      a host that reuses a record must put the capacities back before the next call.
  *   3. Sets the four counters at the end of the record to 0 (or keeps a running total): the
  *      library only adds to them.
  *   4. Keeps the input buffer alive and unchanged while it uses the record: every TextSpan
