@@ -74,15 +74,25 @@ bool append_point(SliderWork &work, PathPoint point) {
 // Writes the record of a segment whose points run from its start to the absolute point index
 // stop (exclusive); first_point is the slider's first point. The padding bytes are written as
 // zero: a copy of a record from the stack writes them or not as the compiler chooses, and
-// records compare byte for byte across engines and readers.
+// records compare byte for byte across engines and readers. The record goes out as two
+// little-endian words and a 32-bit count, each byte written once (a zeroing memset first became
+// a byte-wise string store).
 void write_segment(PathSegment &segment, const Segment &current, std::uint64_t first_point,
                    std::uint64_t stop) {
-  std::memset(&segment, 0, sizeof segment);
-  segment.curve_type = current.letter;
-  segment.degree = current.degree;
-  segment.has_degree = current.has_degree;
-  segment.first_point = static_cast<std::uint32_t>(current.start - first_point);
-  segment.point_count = static_cast<std::uint32_t>(stop - current.start);
+  static_assert(sizeof(PathSegment) == 20 && offsetof(PathSegment, degree) == 4 &&
+                offsetof(PathSegment, has_degree) == 8 &&
+                offsetof(PathSegment, first_point) == 12 &&
+                offsetof(PathSegment, point_count) == 16);
+  // Letter, 3 zero bytes, degree; has_degree (0 or 1), 3 zero bytes, first point.
+  const std::uint64_t letter_and_degree = current.letter | std::uint64_t{current.degree} << 32;
+  const std::uint64_t flag_and_first =
+      std::uint64_t{current.has_degree} |
+      std::uint64_t{static_cast<std::uint32_t>(current.start - first_point)} << 32;
+  const auto point_count = static_cast<std::uint32_t>(stop - current.start);
+  char *const bytes = reinterpret_cast<char *>(&segment);
+  std::memcpy(bytes, &letter_and_degree, sizeof letter_and_degree);
+  std::memcpy(bytes + 8, &flag_and_first, sizeof flag_and_first);
+  std::memcpy(bytes + 16, &point_count, sizeof point_count);
 }
 
 // Closes the current segment at the absolute point index stop (exclusive).
