@@ -74,15 +74,25 @@ bool append_point(SliderWork &work, PathPoint point) {
 // Writes the record of a segment whose points run from its start to the absolute point index
 // stop (exclusive); first_point is the slider's first point. The padding bytes are written as
 // zero: a copy of a record from the stack writes them or not as the compiler chooses, and
-// records compare byte for byte across engines and readers.
+// records compare byte for byte across engines and readers. The record goes out as two
+// little-endian words and a 32-bit count, each byte written once (a zeroing memset first became
+// a byte-wise string store).
 void write_segment(PathSegment &segment, const Segment &current, std::uint64_t first_point,
                    std::uint64_t stop) {
-  std::memset(&segment, 0, sizeof segment);
-  segment.curve_type = current.letter;
-  segment.degree = current.degree;
-  segment.has_degree = current.has_degree;
-  segment.first_point = static_cast<std::uint32_t>(current.start - first_point);
-  segment.point_count = static_cast<std::uint32_t>(stop - current.start);
+  static_assert(sizeof(PathSegment) == 20 && offsetof(PathSegment, degree) == 4 &&
+                offsetof(PathSegment, has_degree) == 8 &&
+                offsetof(PathSegment, first_point) == 12 &&
+                offsetof(PathSegment, point_count) == 16);
+  // Letter, 3 zero bytes, degree; has_degree (0 or 1), 3 zero bytes, first point.
+  const std::uint64_t letter_and_degree = current.letter | std::uint64_t{current.degree} << 32;
+  const std::uint64_t flag_and_first =
+      std::uint64_t{current.has_degree} |
+      std::uint64_t{static_cast<std::uint32_t>(current.start - first_point)} << 32;
+  const auto point_count = static_cast<std::uint32_t>(stop - current.start);
+  char *const bytes = reinterpret_cast<char *>(&segment);
+  std::memcpy(bytes, &letter_and_degree, sizeof letter_and_degree);
+  std::memcpy(bytes + 8, &flag_and_first, sizeof flag_and_first);
+  std::memcpy(bytes + 16, &point_count, sizeof point_count);
 }
 
 // Closes the current segment at the absolute point index stop (exclusive).
@@ -735,7 +745,8 @@ bool read_masked_curve_change(const LineMasks &m, unsigned at, const char *end, 
 }
 
 // The rest of a path whose items the usual path left from the start of its last window (the
-// first one that is not plain, or the path's first; a '|' at the window's start), when each of
+// first one that is not plain, or the path's first), from the '|' at offset at (the window's
+// start, or after an opening degree that the open segment holds), when each of
 // them up to the path's ',' is one that read_decimal_pair_item takes (the fractional paths that
 // editors write), or, from format version 128, a curve change that read_masked_curve_change
 // takes followed by such an item; and the tail is one that read_masked_tail takes with valid
@@ -745,8 +756,11 @@ bool read_masked_curve_change(const LineMasks &m, unsigned at, const char *end, 
 // array's room, and the slider, as the general reader would store them. Declines (false, every
 // counter as it was) for any other form.
 [[gnu::always_inline]] inline bool read_decimal_items_slider(SliderWork &work, HitObject &draft,
-                                                             std::uint64_t prior) {
+                                                             std::uint64_t prior, unsigned at) {
   const LineMasks &m = work.masks;
+  // An opening degree opens the first segment, which is then written whether or not the path
+  // changes its curve.
+  const bool opening_degree = work.current.has_degree;
   const ArraySlot &array = work.record.slider_points;
   const ArraySlot &segment_array = work.record.slider_segments;
   const std::uint64_t count = work.counts.slider_points;
@@ -756,7 +770,6 @@ bool read_masked_curve_change(const LineMasks &m, unsigned at, const char *end, 
   std::uint64_t separators = m.colons | m.bars | m.commas | m.beyond_line;
   std::uint64_t taken = prior;
   std::uint64_t segments = work.counts.slider_segments;
-  unsigned at = 0;
   // The window moves to the '|' at at; false where it starts there already.
   auto move_to_item = [&]() {
     if (at == 0)
@@ -807,7 +820,7 @@ bool read_masked_curve_change(const LineMasks &m, unsigned at, const char *end, 
   SliderTail tail;
   if (!read_masked_tail(work, m.base + at, tail) || !has_valid_samples(tail))
     return false;
-  if (segments != work.counts.slider_segments) {
+  if (opening_degree || segments != work.counts.slider_segments) {
     // The last segment, open to the path's end.
     if (segments >= segment_array.count)
       return false;
@@ -870,18 +883,42 @@ bool has_decimal_items_shape(const LineMasks &m, bool with_segments) {
          (0xAAAAAAAAAAAAAAAA & low_bits(static_cast<std::size_t>(_mm_popcnt_u64(separators))));
 }
 
+// Where the decimal items' path may take the path on from the window the usual reader left:
+// the offset of the '|' that opens the items, 0 where the window opens with it, or, from format
+// version 128, the one right after an opening degree of a 'B' path (1 to 8 digits, at least 1,
+// as read_opening_degree takes them; written to the open segment); line_window where the
+// general reader must.
+unsigned decimal_items_start(const LineMasks &m, const char *letter, const char *end,
+                             bool with_segments, Segment &current) {
+  if (has_decimal_items_shape(m, with_segments))
+    return 0;
+  if (!with_segments || *letter != 'B' || m.base != letter + 1)
+    return line_window;
+  // The digits lie in the line: non_digits holds every byte beyond it.
+  const auto digits = static_cast<unsigned>(_tzcnt_u64(m.non_digits));
+  if (digits - 1 >= 8 || !has_bit(m.bars, digits))
+    return line_window;
+  const auto degree = static_cast<std::uint32_t>(combine_digits(load_word8(m.base, end), digits));
+  if (degree == 0)
+    return line_window;
+  current.degree = degree;
+  current.has_degree = true;
+  return digits;
+}
+
 // Every other slider, as read_other_slider takes it: the decimal items' path, then the general
 // reader (a tail call, with its own frame).
 [[gnu::noinline, gnu::flatten]] bool read_other_slider(HitObjectSection &section, HitObject &draft,
                                                        const char *p, const char *line_end,
                                                        const char *end, const LineMasks &masks) {
-  if (has_decimal_items_shape(masks, section.record.format_version >= 128)) {
-    const HitObjectScanConstants constants = make_hit_object_scan_constants();
-    SliderWork work(section.record, section.counts, static_cast<std::uint8_t>(*p), line_end, end,
-                    constants, masks);
+  const HitObjectScanConstants constants = make_hit_object_scan_constants();
+  SliderWork work(section.record, section.counts, static_cast<std::uint8_t>(*p), line_end, end,
+                  constants, masks);
+  const unsigned start = decimal_items_start(masks, p, end, work.with_segments, work.current);
+  if (start != line_window) {
     const std::uint64_t prior =
         masks.base != p + 1 ? count_bars(p + 1, masks.base, constants.bar_bytes) : 0;
-    if (read_decimal_items_slider(work, draft, prior))
+    if (read_decimal_items_slider(work, draft, prior, start))
       return true;
   }
   return read_general_slider(section, draft, p, line_end, end, masks);

@@ -287,6 +287,22 @@ TEST_P(SliderPath, SegmentsFromVersion128) {
       {"B|0.5:0|L|L|1:1", 128, false},
       {"B|0.5:0|L|-1.5:1", 128, true, 2, {{'B', -1, 0, 2}, {'L', -1, 1, 1}}},
       {"B|0.5:0|L|1.5:1", 127, false},
+      // An opening degree before fractional items: the first segment is written whether or not
+      // the path changes its curve.
+      {"B3|0.5:0|1:1.25", 128, true, 2, {{'B', 3, 0, 2}}},
+      {"B05|0.5:0", 128, true, 1, {{'B', 5, 0, 1}}},
+      {"B12345678|0.5:0", 128, true, 1, {{'B', 12345678, 0, 1}}},
+      {"B123456789|0.5:0", 128, true, 1, {{'B', 123456789, 0, 1}}},
+      {"B3|0.5:0|L|1:1.5|2:2", 128, true, 3, {{'B', 3, 0, 2}, {'L', -1, 1, 2}}},
+      {"B3|L|0.5:0", 128, true, 1, {{'B', 3, 0, 1}, {'L', -1, 0, 1}}},
+      {"B3 |0.5:0", 128, true, 1, {{'B', 3, 0, 1}}},
+      {"B3|0.5:0", 127, true, 1, {}},
+      {"B0|0.5:0", 128, false},
+      {"B00|0.5:0", 128, false},
+      {"B3||0.5:0", 128, false},
+      {"B3:0.5:0", 128, false},
+      {"B3|0.5:0|L|L|1:1", 128, false},
+      {"L3|0.5:0", 128, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string("'") + c.path + "' version " + std::to_string(c.version));
@@ -626,8 +642,9 @@ TEST_P(SliderPath, PlainPathsAcrossWindows) {
 }
 
 // Paths of fractional items (as editors write them) mixed with plain ones, long enough to cross
-// one to three 64-byte windows, so that window ends fall on every byte of an item; one of them
-// after a curve change (with and without a degree) or a letter that is none before version 128;
+// one to three 64-byte windows, so that window ends fall on every byte of an item; opened by a
+// letter with or without a degree; one of them after a curve change (with and without a
+// degree) or a letter that is none before version 128;
 // the line ending after a short tail, after a full one, after the path, or after a '|' that
 // opens nothing (the buffer's last byte), with room for all but one point or for a window's
 // worth more. Every implementation stores and refuses what the generic one does.
@@ -643,11 +660,13 @@ TEST_P(SliderPath, FractionalPathsAcrossWindows) {
     return text;
   };
   static const char *const changes[] = {"|L", "|B", "|B3", "|B12345678", "|P", "|B0"};
+  // The path's own letter, with an opening degree or without.
+  static const char *const openings[] = {"B", "B", "B3", "B12345678", "B123456789", "B0"};
   for (std::int32_t version : {14, 128}) {
     for (int items = 1; items <= 14; ++items) {
       for (int variant = 0; variant < 12; ++variant) {
         const int change_at = variant % 2 == 0 ? -1 : static_cast<int>(random() % items);
-        std::string path = "B";
+        std::string path = openings[variant / 2];
         for (int i = 0; i < items; ++i) {
           if (i == change_at)
             path += changes[random() % 6];
