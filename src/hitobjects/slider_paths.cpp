@@ -780,10 +780,10 @@ bool read_masked_curve_change(const LineMasks &m, unsigned at, const char *end, 
     return true;
   };
   for (;;) {
-    // A curve letter after the '|' (a byte of the line: none is read beyond it).
-    if (work.with_segments &&
-        has_bit(m.non_digits & ~m.colons & ~m.bars & ~m.beyond_line, at + 1) &&
-        is_curve_letter(m.base[at + 1])) {
+    // A curve letter after the '|' (a byte of the line: none is read beyond it). The byte after
+    // a '|' is most often a digit, which ends the question. (at, a '|''s offset, is below 64.)
+    if (work.with_segments && ((m.non_digits >> at) & 2) != 0 &&
+        has_bit(~m.colons & ~m.bars & ~m.beyond_line, at + 1) && is_curve_letter(m.base[at + 1])) {
       // A curve change closes the open segment at the point that follows it, which both share.
       Segment next;
       unsigned bar;
@@ -809,12 +809,14 @@ bool read_masked_curve_change(const LineMasks &m, unsigned at, const char *end, 
         continue;
       return false;
     }
-    if (!has_bit(m.colons, at + colon) || !has_bit(m.bars | m.commas, at + stop) || taken >= room ||
+    // Both lie in the window (at + colon < at + stop < 64): their bits need no bound.
+    const std::uint64_t is_item = (m.colons >> (at + colon)) & ((m.bars | m.commas) >> (at + stop));
+    if ((is_item & 1) == 0 || taken >= room ||
         !read_decimal_pair_item(m, at, colon, stop, work.end, truncate, first[taken]))
       return false;
     ++taken;
     at += stop;
-    if (has_bit(m.commas, at))
+    if (((m.commas >> at) & 1) != 0)
       break;
   }
   SliderTail tail;

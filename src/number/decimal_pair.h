@@ -65,12 +65,15 @@ constexpr FieldRow make_field_row(unsigned n, unsigned p) {
   return row;
 }
 
-// Row [n][p] for fields of 0 to 9 bytes, the point at p (0 to 15; n when none).
-using FieldRows = std::array<std::array<FieldRow, 16>, max_field + 1>;
+// Row [n][p] for fields of 0 to 15 bytes, the point at p (0 to 15; n when none); rows of more
+// than max_field bytes are never taken (they let one test bound both lengths of a pair).
+inline constexpr unsigned field_lengths = 16;
+static_assert(max_field < field_lengths);
+using FieldRows = std::array<std::array<FieldRow, 16>, field_lengths>;
 
 constexpr FieldRows make_field_rows() {
   FieldRows rows{};
-  for (unsigned n = 0; n <= max_field; ++n)
+  for (unsigned n = 0; n < field_lengths; ++n)
     for (unsigned p = 0; p < 16; ++p)
       rows[n][p] = make_field_row(n, p);
   return rows;
@@ -82,6 +85,7 @@ static_assert(field_rows[0][0].shuffle[0] == 0); // empty
 static_assert(field_rows[1][0].shuffle[0] == 0); // '.' alone
 static_assert(field_rows[6][6].shuffle[0] == 0); // 6 integer digits
 static_assert(field_rows[9][9].shuffle[0] == 0); // 9 digits
+static_assert(field_rows[10][4].shuffle[0] == 0 && field_rows[15][15].shuffle[0] == 0); // too long
 static_assert(field_rows[9][3].shuffle[8] == 0 && field_rows[9][3].shuffle[11] == 4 &&
               field_rows[9][3].divisor == 1e5);                                       // '123.45678'
 static_assert(field_rows[2][1].shuffle[15] == 0 && field_rows[2][1].divisor == 1.0);  // '5.'
@@ -99,18 +103,21 @@ static_assert(field_rows[2][0].shuffle[15] == 1 && field_rows[2][0].divisor == 1
 // The two fields as floats in lanes 0 and 1 of out, each the text's value correctly rounded, as
 // short_decimal_to_float gives it. Declines (false) unless each field is 1 to 8 digits with at
 // most one '.' and at most 5 digits before it (no sign), or where a value is a float midpoint
-// (short_decimal_to_float declines those too). Loads stop at end, the end of the host's buffer.
+// (short_decimal_to_float declines those too). b starts after a (the y after the x): where 16
+// bytes from b lie in the buffer, so do those from a. Loads stop at end, the end of the host's
+// buffer.
 [[gnu::always_inline]] inline bool
 decimal_pair_to_floats(const DecimalField &a, const DecimalField &b, const char *end, __m128 &out) {
   using namespace decimal_pair_detail;
-  if (a.length > max_field || b.length > max_field)
+  // Both lengths below 16 in one test: the rows of 10 to 15 bytes are never taken.
+  if ((a.length | b.length) >= field_lengths)
     return false;
   const FieldRow &row_a = field_rows[a.length][_tzcnt_u32(a.others | 1u << a.length)];
   const FieldRow &row_b = field_rows[b.length][_tzcnt_u32(b.others | 1u << b.length)];
   if (static_cast<std::int8_t>(row_a.shuffle[0] & row_b.shuffle[0]) >= 0)
     return false;
   __m256i text;
-  if (bytes_left(a.start, end) >= 16 && bytes_left(b.start, end) >= 16)
+  if (bytes_left(b.start, end) >= 16)
     text = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a.start))),
         _mm_loadu_si128(reinterpret_cast<const __m128i *>(b.start)), 1);

@@ -686,6 +686,44 @@ TEST_P(SliderPath, FractionalPathsAcrossWindows) {
   }
 }
 
+// Items whose x and y are each 1 to 16 bytes, digits alone or with a '.' at every place, after
+// a fractional item: the readers of decimal items take those of up to 8 digits with at most 5
+// before the point and leave the others to the number-by-number readers. Each pair once in a
+// line with a full tail and once with the shortest tail ending the buffer (a 16-byte load from
+// the y would cross the guard). Every implementation stores what the generic one does.
+TEST_P(SliderPath, DecimalItemsOfEveryFieldLength) {
+  std::vector<std::string> fields;
+  for (unsigned n = 1; n <= 16; ++n) {
+    std::string digits;
+    for (unsigned i = 0; i < n; ++i)
+      digits += static_cast<char>('1' + i % 9);
+    fields.push_back(digits);
+    for (unsigned dot = 0; dot < n; ++dot) {
+      std::string with_point = digits;
+      with_point[dot] = '.';
+      fields.push_back(with_point);
+    }
+  }
+  for (std::int32_t version : {14, 128}) {
+    for (const std::string &x : fields) {
+      std::string lines;
+      for (const std::string &y : fields) {
+        // Appended piece by piece, as above, for GCC 12.
+        std::string line = slider_head;
+        line += "L|0.5:1|";
+        line += x;
+        line += ':';
+        line += y;
+        SectionRun ended_by_buffer(impl(), line + ",1", version);
+        lines += line;
+        lines += ",1,100\n";
+      }
+      SCOPED_TRACE(x);
+      SectionRun run(impl(), lines, version, hit_object_capacities(200, 200, 200, 400));
+    }
+  }
+}
+
 // Random slider tails, one per line, of every piece the readers meet: plain, fractional, signed
 // and spaced points, curve changes and degrees, slides, lengths and sample fields of accepted
 // and refused shapes, lines long enough to cross several 64-byte windows, some ended by the
