@@ -8,7 +8,14 @@ namespace VESK_IMPLEMENTATION {
 bool try_fast_timing_point(const char *line, std::size_t length, std::uint64_t commas,
                            std::uint64_t non_digits, std::int32_t time_offset,
                            const char *buffer_end, TimingPoint &point) {
-  return read_fast_timing_point(line, length, commas, non_digits, time_offset, buffer_end, point);
+  using namespace timing_point_vector;
+  if (length > 63)
+    return false;
+  char copy[64 + overread];
+  const char *text =
+      bytes_left(line, buffer_end) >= length + overread ? line : padded_copy(line, length, copy);
+  return read_fast_timing_point(text, length, commas, non_digits, time_offset,
+                                leading_field_shift(time_offset), point);
 }
 
 #else

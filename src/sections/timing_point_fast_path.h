@@ -1,7 +1,7 @@
 // The vector reader of typical timing-point lines: eight (or six) fields of digits and commas,
-// with an optional '-' and '.' in the beat length. It never rejects: it reads the line or declines
-// it, and parse_timing_point_line decides every declined line. For every line it reads, the record
-// is bit for bit the general reader's.
+// with one '.' in the time, an optional '-' and one '.' in the beat length. It never rejects: it
+// reads the line or declines it, and parse_timing_point_line decides every declined line. For
+// every line it reads, the record is bit for bit the general reader's, padding included.
 #pragma once
 
 #include <cstddef>
@@ -42,24 +42,128 @@ namespace timing_point_vector {
 
 constexpr std::uint8_t zero_lane = 0x80; // a shuffle index with the top bit set yields 0
 
-// Entry k moves the first k bytes of an 8-byte group to its last k positions and zeroes the
-// others; offset is the group's first byte in its 16-byte lane (0 or 8).
-constexpr std::array<std::uint64_t, 9> make_right_align_table(unsigned offset) {
-  std::array<std::uint64_t, 9> table{};
-  for (unsigned k = 0; k <= 8; ++k) {
-    for (unsigned i = 0; i < 8; ++i) {
-      std::uint64_t index = i < 8 - k ? zero_lane : offset + i - (8 - k);
-      table[k] |= index << (8 * i);
+// The reader loads 16 bytes without a check at any byte of the line, reaching up to this many
+// bytes past its end: the caller knows them to be readable.
+inline constexpr std::size_t overread = 16;
+
+// A number field of 1 to 16 bytes: digits and at most one '.', with 1 to 8 digits before it.
+// Row 8 * (bytes - 1) + point - 1, point being the '.''s offset or, without one, bytes, gathers
+// the digits from a 16-byte lane that holds the field from its first byte, the point dropped,
+// right-aligned (zeros before them); divisor is 10^(digits after the point), exact, so that the
+// integer of the digits divided by it is the field's correctly rounded value.
+struct NumberShape {
+  std::array<std::uint8_t, 16> gather;
+  double divisor;
+  double negative_divisor; // -divisor: the quotient of a field after a '-'
+};
+
+constexpr std::array<NumberShape, 128> make_number_shapes() {
+  std::array<NumberShape, 128> table{};
+  for (unsigned bytes = 1; bytes <= 16; ++bytes) {
+    for (unsigned point = 1; point <= 8; ++point) {
+      NumberShape &row = table[8 * (bytes - 1) + point - 1];
+      const bool has_point = point < bytes;
+      const unsigned digits = bytes - has_point;
+      row.gather.fill(zero_lane);
+      for (unsigned k = 0; k < digits && point <= bytes; ++k)
+        row.gather[16 - digits + k] = static_cast<std::uint8_t>(k + (has_point && k >= point));
+      row.divisor = double_powers_of_ten[has_point ? bytes - 1 - point : 0];
+      row.negative_divisor = -row.divisor;
     }
   }
   return table;
 }
 
-inline constexpr auto right_align_low = make_right_align_table(0);
-inline constexpr auto right_align_high = make_right_align_table(8);
-static_assert(right_align_low[0] == 0x8080808080808080 && right_align_low[8] == 0x0706050403020100);
-static_assert(right_align_low[3] == 0x0201008080808080 &&
-              right_align_high[1] == 0x0880808080808080);
+alignas(32) inline constexpr auto number_shapes = make_number_shapes();
+// "7.25": 3 digits at the end, the '.' skipped; "12345678": 8 digits, no point.
+static_assert(number_shapes[8 * 3 + 0].gather[13] == 0 &&
+              number_shapes[8 * 3 + 0].gather[14] == 2 &&
+              number_shapes[8 * 3 + 0].gather[12] == zero_lane &&
+              number_shapes[8 * 3 + 0].divisor == 100);
+static_assert(number_shapes[8 * 7 + 7].gather[8] == 0 && number_shapes[8 * 7 + 7].gather[15] == 7 &&
+              number_shapes[8 * 7 + 7].gather[7] == zero_lane &&
+              number_shapes[8 * 7 + 7].negative_divisor == -1);
+
+// The time and the beat length into point (time_shift added to them: the time offset and -0,
+// which leaves every beat length as it is), given the offsets of the line's first two commas and
+// its non-digits besides the commas (extra). The time: 1 to 16 bytes of digits and at most one
+// '.', 1 to 8 digits before it; the beat length: the same after an optional '-'. Every other
+// byte of extra declines the line. 16 bytes from the time and from the beat length's first
+// digit are read in one register: one shuffle drops the points and right-aligns the digits,
+// multiply-adds join them into eights, then into both fields' integers (below 10^15, so below
+// 2^52), which become doubles exactly and are divided by their powers of ten.
+[[gnu::always_inline]] inline bool read_leading_fields(const char *text, unsigned c0, unsigned c1,
+                                                       std::uint64_t extra, __m128d time_shift,
+                                                       TimingPoint &point) {
+  // Without a comma c0 is 64: the byte looked at is then the line's second (the test below
+  // declines such a line whatever it holds), inside the readable bytes as any c0 + 1 below 64.
+  const bool negative = text[(c0 + 1) & 63] == '-';
+  const unsigned beat_start = c0 + 1 + negative;
+  const unsigned beat_bytes = c1 - beat_start;
+  if (((c0 - 1) | (beat_bytes - 1)) > 15)
+    return false;
+  const __m256i block = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + beat_start)), 1);
+  // Bits 0 to 15: the points from the time's first byte on; bits 16 to 31: from the beat
+  // length's first digit on.
+  const auto points = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('.'))));
+  const std::uint32_t beat_points = points >> 16;
+  const auto time_point = static_cast<unsigned>(_tzcnt_u32(points | 1u << c0));
+  const auto beat_point = static_cast<unsigned>(_tzcnt_u32(beat_points | 1u << beat_bytes));
+  // Each field's first '.' and the '-': a second '.' or any other byte stays a mismatch.
+  const std::uint64_t expected =
+      _bzhi_u32(_blsi_u32(points), c0) | std::uint64_t{negative} << (c0 + 1) |
+      std::uint64_t{_bzhi_u32(_blsi_u32(beat_points), beat_bytes)} << beat_start;
+  if (((time_point - 1) | (beat_point - 1)) > 7 || extra != expected)
+    return false;
+
+  const NumberShape &time_shape = number_shapes[8 * (c0 - 1) + time_point - 1];
+  const NumberShape &beat_shape = number_shapes[8 * (beat_bytes - 1) + beat_point - 1];
+  const __m256i gather = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i *>(time_shape.gather.data()))),
+      _mm_load_si128(reinterpret_cast<const __m128i *>(beat_shape.gather.data())), 1);
+  const __m256i digits = _mm256_shuffle_epi8(_mm256_sub_epi8(block, _mm256_set1_epi8('0')), gather);
+  // Lane by lane, 32-bit elements 0 and 1: the first and the last eight of 16 digits.
+  const __m256i eights = join_quad_pairs(join_digit_quads(digits));
+  const __m256i integers = _mm256_add_epi64(_mm256_mul_epu32(eights, _mm256_set1_epi64x(100000000)),
+                                            _mm256_srli_epi64(eights, 32));
+  // 2^52 with an integer below it in its mantissa bits, less 2^52: that integer as a double.
+  const __m128d two_52 = _mm_castsi128_pd(_mm_set1_epi64x(0x4330000000000000));
+  const __m128i both = _mm256_castsi256_si128(_mm256_permute4x64_epi64(integers, 0b1000));
+  const __m128d values = _mm_sub_pd(_mm_or_pd(_mm_castsi128_pd(both), two_52), two_52);
+  const double *beat_divisor = negative ? &beat_shape.negative_divisor : &beat_shape.divisor;
+  const __m128d divisors = _mm_loadh_pd(_mm_load_sd(&time_shape.divisor), beat_divisor);
+  static_assert(offsetof(TimingPoint, beat_length) == offsetof(TimingPoint, time) + 8);
+  _mm_storeu_pd(&point.time, _mm_add_pd(_mm_div_pd(values, divisors), time_shift));
+  return true;
+}
+
+// The value of a time or beat-length field at p of the given length (after an optional '-' when
+// negative) whose non-digit bytes are points (a mask of their offsets): at most one '.' and 1 to
+// 8 digits before it; false when the field has another form. end bounds the word loads.
+inline bool read_other_number(const char *p, unsigned length, std::uint64_t points, bool negative,
+                              const char *end, double &value) {
+  const unsigned digits_from = negative;
+  const auto point = static_cast<unsigned>(_tzcnt_u64(points | std::uint64_t{1} << length));
+  const bool has_point = point < length;
+  const DecimalLayout layout{point - digits_from, length - point - has_point, has_point, negative};
+  if ((points & (points - 1)) != 0 || layout.integer_digits - 1 > 7 ||
+      (has_point && p[point] != '.'))
+    return false;
+  const ShortDecimal decimal = short_decimal_of_layout(p, layout, end);
+  if (decimal.end == nullptr) // too many digits for an exact division: the general converter
+    return scan_double_fallback(p, p + length, value) == p + length;
+  value = short_decimal_value(decimal);
+  return true;
+}
+
+// The shift that read_leading_fields adds: the time offset to the time, -0 to the beat length.
+inline __m128d leading_field_shift(std::int32_t time_offset) {
+  return _mm_set_pd(-0.0, static_cast<double>(time_offset));
+}
 
 // Row 6 * (eight fields) + 3 * (sample index digits) + (volume digits) - 4 gathers fields 3 to 8
 // (meter and sample set of one digit, sample index of 1 or 2, volume of 1 to 3, uninherited and
@@ -68,111 +172,92 @@ static_assert(right_align_low[3] == 0x0201008080808080 &&
 // one (left zero in the rows of six-field lines).
 using FieldGather = std::array<std::uint8_t, 32>;
 
-constexpr std::array<FieldGather, 12> make_field_gather_table() {
-  std::array<FieldGather, 12> table{};
+// Where fields 3 to 8 end: bit 0 is the comma before the meter, then a bit at each later comma
+// and at the line's end.
+constexpr std::uint64_t tail_ends(bool eight, unsigned index_digits, unsigned volume_digits) {
+  const unsigned volume_end = 5 + index_digits + 1 + volume_digits;
+  std::uint64_t ends =
+      0b10101 | std::uint64_t{1} << (5 + index_digits) | std::uint64_t{1} << volume_end;
+  return eight ? ends | std::uint64_t{0b10100} << volume_end : ends;
+}
+
+// One common form of fields 3 to 8: its ends (tail_ends), its gather, and in element 0 of
+// uninherited the value of the gathered uninherited field that reads as true (1; 0 in the rows
+// of six fields, whose field then reads as the default, true).
+struct TailShape {
+  FieldGather gather;
+  std::array<std::int32_t, 4> uninherited;
+  std::uint64_t ends; // 0 in an empty slot, which no line's ends equal
+  std::uint64_t unused;
+};
+
+// The twelve forms lie in a table of 16 slots at the top four bits of the low 32 bits of their
+// ends times this factor, no two in one slot (make_tail_shapes checks).
+inline constexpr std::uint32_t tail_hash_factor = 0x325992;
+
+constexpr unsigned tail_slot(std::uint64_t ends) {
+  return static_cast<std::uint32_t>(ends) * tail_hash_factor >> 28;
+}
+
+constexpr FieldGather make_field_gather(bool eight, unsigned index_digits, unsigned volume_digits) {
+  FieldGather row{};
+  row.fill(zero_lane);
+  const unsigned volume = 5 + index_digits;
+  const unsigned uninherited = volume + volume_digits + 1;
+  const unsigned starts[6] = {0, 2, 4, volume, uninherited, uninherited + 2};
+  const unsigned digits[6] = {1, 1, index_digits, volume_digits, 1, 1};
+  for (unsigned group = 0; group < (eight ? 6u : 4u); ++group)
+    for (unsigned j = 0; j < digits[group]; ++j)
+      row[4 * group + 4 - digits[group] + j] = static_cast<std::uint8_t>(starts[group] + j);
+  return row;
+}
+
+// Empty (all slots zero) when two forms would share a slot.
+constexpr std::array<TailShape, 16> make_tail_shapes() {
+  std::array<TailShape, 16> table{};
   for (unsigned eight = 0; eight <= 1; ++eight) {
     for (unsigned index_digits = 1; index_digits <= 2; ++index_digits) {
       for (unsigned volume_digits = 1; volume_digits <= 3; ++volume_digits) {
-        FieldGather &row = table[6 * eight + 3 * index_digits + volume_digits - 4];
-        row.fill(zero_lane);
-        const unsigned volume = 5 + index_digits;
-        const unsigned uninherited = volume + volume_digits + 1;
-        const unsigned starts[6] = {0, 2, 4, volume, uninherited, uninherited + 2};
-        const unsigned digits[6] = {1, 1, index_digits, volume_digits, 1, 1};
-        for (unsigned group = 0; group < (eight ? 6u : 4u); ++group)
-          for (unsigned j = 0; j < digits[group]; ++j)
-            row[4 * group + 4 - digits[group] + j] = static_cast<std::uint8_t>(starts[group] + j);
+        const std::uint64_t ends = tail_ends(eight, index_digits, volume_digits);
+        TailShape &shape = table[tail_slot(ends)];
+        if (shape.ends != 0)
+          return {};
+        shape = {make_field_gather(eight, index_digits, volume_digits),
+                 {static_cast<std::int32_t>(eight), 0, 0, 0},
+                 ends,
+                 0};
       }
     }
   }
   return table;
 }
 
-alignas(32) inline constexpr auto field_gather = make_field_gather_table();
-static_assert(field_gather[0] == FieldGather{0x80, 0x80, 0x80, 0,    0x80, 0x80, 0x80, 2,
-                                             0x80, 0x80, 0x80, 4,    0x80, 0x80, 0x80, 6,
-                                             0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
-                                             0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80});
-static_assert(field_gather[11] == FieldGather{0x80, 0x80, 0x80, 0,    0x80, 0x80, 0x80, 2,
-                                              0x80, 0x80, 4,    5,    0x80, 7,    8,    9,
-                                              0x80, 0x80, 0x80, 11,   0x80, 0x80, 0x80, 13,
-                                              0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80});
+alignas(32) inline constexpr auto tail_shapes = make_tail_shapes();
 
-// The reader loads words without a check (load_known_word8, load_known_word4) at any byte of
-// the line, reaching up to this many bytes past its end: the caller knows them to be readable.
-inline constexpr std::size_t overread = 16;
+constexpr unsigned filled_tail_slots() {
+  unsigned filled = 0;
+  for (const TailShape &shape : tail_shapes)
+    filled += shape.ends != 0;
+  return filled;
+}
+
+static_assert(filled_tail_slots() == 12);
+// "4,1,0,100,1,0" and "4,1,12,5": the first row's ends, and where the fields land.
+static_assert(tail_ends(true, 1, 3) == 0b101010001010101 && tail_ends(false, 2, 1) == 0b1010010101);
+static_assert(tail_shapes[tail_slot(tail_ends(false, 1, 1))].gather ==
+              FieldGather{0x80, 0x80, 0x80, 0,    0x80, 0x80, 0x80, 2,    0x80, 0x80, 0x80,
+                          4,    0x80, 0x80, 0x80, 6,    0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                          0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80});
+static_assert(tail_shapes[tail_slot(tail_ends(true, 2, 3))].gather ==
+              FieldGather{0x80, 0x80, 0x80, 0,    0x80, 0x80, 0x80, 2,    0x80, 0x80, 4,
+                          5,    0x80, 7,    8,    9,    0x80, 0x80, 0x80, 11,   0x80, 0x80,
+                          0x80, 13,   0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80});
 
 inline __m128i digit_values(__m128i text) { return _mm_sub_epi8(text, _mm_set1_epi8('0')); }
 
 // A field of 1 to 4 digits.
 inline std::uint32_t short_field_value(const char *field, unsigned digits) {
   return combine_four_digits(load_known_word4(field), digits);
-}
-
-// Row F gathers F fraction digits (1 to 13) from a 16-byte lane that holds them from its first
-// byte: the first 8 right-aligned into bytes 0 to 7, the rest into bytes 8 to 15.
-using FractionGather = std::array<std::uint64_t, 2>;
-
-constexpr std::array<FractionGather, 14> make_fraction_gather_table() {
-  std::array<FractionGather, 14> table{};
-  for (unsigned digits = 0; digits < 14; ++digits) {
-    const unsigned head = digits < 8 ? digits : 8;
-    table[digits] = {right_align_low[head], right_align_high[digits - head]};
-  }
-  return table;
-}
-
-alignas(16) inline constexpr auto fraction_gather = make_fraction_gather_table();
-static_assert(fraction_gather[3][0] == right_align_low[3] &&
-              fraction_gather[3][1] == 0x8080808080808080 &&
-              fraction_gather[13][1] == right_align_high[5]);
-
-// The time (T digits) and the beat length's mantissa: its I integer digits (1 to 8) and F
-// fraction digits (0 to 13) read as one integer. All four runs of at most 8 digits (time,
-// integer, first 8 and last F - 8 fraction digits) are converted together: each right-aligned
-// into its own 8-byte group, then joined pairwise into 2-, 4- and 8-digit values; without
-// fraction digits, the first two alone.
-struct TimeAndMantissa {
-  std::uint64_t time;
-  std::uint64_t mantissa;
-};
-
-inline TimeAndMantissa read_time_and_mantissa(const char *time, unsigned time_digits,
-                                              const char *integer, unsigned integer_digits,
-                                              unsigned fraction_digits) {
-  // A pshufb index selects within its own 16-byte lane: time and integer share the low lane.
-  const __m128i low_text = _mm_set_epi64x(static_cast<long long>(load_known_word8(integer)),
-                                          static_cast<long long>(load_known_word8(time)));
-  const __m128i low_gather =
-      _mm_set_epi64x(static_cast<long long>(right_align_high[integer_digits]),
-                     static_cast<long long>(right_align_low[time_digits]));
-  if (fraction_digits == 0) { // the low lane alone
-    const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
-        join_quad_pairs(join_digit_quads(_mm_shuffle_epi8(digit_values(low_text), low_gather)))));
-    return {both & 0xFFFFFFFF, both >> 32};
-  }
-  // The fraction's first 16 bytes fill the high lane.
-  const char *fraction = integer + integer_digits + 1;
-  const __m256i text =
-      _mm256_inserti128_si256(_mm256_castsi128_si256(low_text),
-                              _mm_loadu_si128(reinterpret_cast<const __m128i *>(fraction)), 1);
-  const __m256i gather = _mm256_inserti128_si256(
-      _mm256_castsi128_si256(low_gather),
-      _mm_load_si128(reinterpret_cast<const __m128i *>(fraction_gather[fraction_digits].data())),
-      1);
-  const __m256i digits = _mm256_shuffle_epi8(_mm256_sub_epi8(text, _mm256_set1_epi8('0')), gather);
-  // Lane by lane: time, integer (low lane); head, tail (high lane), in 32-bit elements 0 and 1.
-  const __m256i eights = join_quad_pairs(join_digit_quads(digits));
-  const auto low = static_cast<std::uint64_t>(_mm256_extract_epi64(eights, 0));
-  const auto high = static_cast<std::uint64_t>(_mm256_extract_epi64(eights, 2));
-  const std::uint64_t integer_value = low >> 32;
-  const std::uint64_t head_value = high & 0xFFFFFFFF;
-  const std::uint64_t tail_value = high >> 32;
-  const unsigned head = fraction_digits < 8 ? fraction_digits : 8;
-  const unsigned tail = fraction_digits - head;
-  return {low & 0xFFFFFFFF,
-          (integer_value * integer_powers_of_ten[head] + head_value) * integer_powers_of_ten[tail] +
-              tail_value};
 }
 
 // Meter, sample set, sample index and volume into point: four adjacent 32-bit fields. False
@@ -183,58 +268,73 @@ inline bool store_middle_fields(__m128i middle, TimingPoint &point) {
   return static_cast<std::uint32_t>(_mm_extract_epi32(middle, 1)) < 4;
 }
 
-// read_tail_fields below for the forms its gather does not take, out of line.
+// Uninherited (element 0 of last: 0 or 1), the padding after it (zero) and effects (element 1)
+// into point with one store.
+inline void store_last_fields(__m128i last, TimingPoint &point) {
+  static_assert(offsetof(TimingPoint, effects) == offsetof(TimingPoint, uninherited) + 4);
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(&point.uninherited), last);
+}
+
+// read_tail_fields for the forms tail_shapes does not hold: 4 or 6 fields of 1 to 4 digits each,
+// read one by one; false for any other form (declined) and as store_middle_fields. Out of line.
 [[gnu::noinline]] inline bool read_other_tail_fields(const char *meter, std::uint64_t ends,
-                                                     unsigned meter_end, unsigned set_end,
-                                                     unsigned index_end, unsigned volume_end,
                                                      TimingPoint &point) {
+  // 5 or 7 ends (bit 0 included): the only counts that give 7 with bit 1 set. No two ends
+  // adjacent, and every byte has an end at most 4 bytes after it: the line's end is the highest
+  // bit of ends, so the bytes near an end fill a run of low bits exactly when every byte up to
+  // it is near one.
+  std::uint64_t near_end = ends | ends >> 1;
+  near_end |= near_end >> 2 | ends >> 4;
+  if ((__builtin_popcountll(ends) | 2) != 7 || (ends & ends >> 1) != 0 ||
+      (near_end & (near_end + 1)) != 0)
+    return false;
+  std::uint64_t rest = ends & (ends - 1);
+  unsigned field_ends[4];
+  for (unsigned &end : field_ends) {
+    end = static_cast<unsigned>(__builtin_ctzll(rest));
+    rest &= rest - 1;
+  }
   const char *before = meter - 1; // the comma before the meter
-  const __m128i middle = _mm_setr_epi32(
-      static_cast<int>(short_field_value(meter, meter_end - 1)),
-      static_cast<int>(short_field_value(before + meter_end + 1, set_end - meter_end - 1)),
-      static_cast<int>(short_field_value(before + set_end + 1, index_end - set_end - 1)),
-      static_cast<int>(short_field_value(before + index_end + 1, volume_end - index_end - 1)));
-  const std::uint64_t after_volume = ends >> volume_end;
-  point.uninherited = true;
-  point.effects = 0;
-  if (after_volume != 1) { // eight fields
-    const unsigned uninherited_end =
-        volume_end + 1 + static_cast<unsigned>(__builtin_ctzll(after_volume >> 1));
+  unsigned start = 0;
+  std::int32_t values[4];
+  for (unsigned k = 0; k < 4; ++k) {
+    values[k] =
+        static_cast<std::int32_t>(short_field_value(before + start + 1, field_ends[k] - start - 1));
+    start = field_ends[k];
+  }
+  const __m128i middle = _mm_loadu_si128(reinterpret_cast<const __m128i *>(values));
+  std::int32_t uninherited = 1, effects = 0;
+  if (rest != 0) { // eight fields
+    const auto uninherited_end = static_cast<unsigned>(__builtin_ctzll(rest));
     const unsigned line_end = 63 - static_cast<unsigned>(__builtin_clzll(ends));
-    point.uninherited = before[volume_end + 1] == '1';
-    point.effects = static_cast<std::int32_t>(
+    uninherited = before[start + 1] == '1';
+    effects = static_cast<std::int32_t>(
         short_field_value(before + uninherited_end + 1, line_end - uninherited_end - 1));
   }
+  store_last_fields(_mm_setr_epi32(uninherited, effects, 0, 0), point);
   return store_middle_fields(middle, point);
 }
 
 // Fields 3 to 8 (or 6; uninherited and effects then keep their defaults) into point, from the
-// meter's first byte, given their ends (the commas and the line end) as offsets from the comma
-// before the meter: ends holds a bit at each (bit 0 is that comma), and meter_end to volume_end
-// are its next four. The common short forms in one gather. False as store_middle_fields.
+// meter's first byte, given their ends (tail_ends' layout; the line's bytes from the meter on
+// are digits and commas): the common short forms in one gather. False as read_other_tail_fields.
 [[gnu::always_inline]] inline bool read_tail_fields(const char *meter, std::uint64_t ends,
-                                                    unsigned meter_end, unsigned set_end,
-                                                    unsigned index_end, unsigned volume_end,
                                                     TimingPoint &point) {
-  const unsigned index_digits = index_end - set_end - 1;
-  const unsigned volume_digits = volume_end - index_end - 1;
-  // 1 when the volume ends the line; 0b10101 when one-digit uninherited and effects follow.
-  const std::uint64_t after_volume = ends >> volume_end;
-  const bool eight = after_volume != 1;
-  if (meter_end != 2 || set_end != 4 || index_digits > 2 || volume_digits > 3 ||
-      (eight && after_volume != 0b10101))
-    return read_other_tail_fields(meter, ends, meter_end, set_end, index_end, volume_end, point);
-  const FieldGather &row = field_gather[6 * eight + 3 * index_digits + volume_digits - 4];
-  const __m256i gather = _mm256_load_si256(reinterpret_cast<const __m256i *>(row.data()));
+  const TailShape &shape = tail_shapes[tail_slot(ends)];
+  if (shape.ends != ends)
+    return read_other_tail_fields(meter, ends, point);
   const __m256i text =
       _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(meter)));
-  const __m256i fields =
-      join_digit_quads(_mm256_shuffle_epi8(_mm256_sub_epi8(text, _mm256_set1_epi8('0')), gather));
-  const auto last_two =
-      static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm256_extracti128_si256(fields, 1)));
+  const __m256i fields = join_digit_quads(_mm256_shuffle_epi8(
+      _mm256_sub_epi8(text, _mm256_set1_epi8('0')),
+      _mm256_load_si256(reinterpret_cast<const __m256i *>(shape.gather.data()))));
   // A one-digit field reads as uninherited exactly when it is 1.
-  point.uninherited = !eight || (last_two & 0xFFFFFFFF) == 1;
-  point.effects = static_cast<std::int32_t>(last_two >> 32);
+  const __m128i last = _mm256_extracti128_si256(fields, 1);
+  const __m128i uninherited = _mm_and_si128(
+      _mm_cmpeq_epi32(last,
+                      _mm_load_si128(reinterpret_cast<const __m128i *>(shape.uninherited.data()))),
+      _mm_cvtsi32_si128(1));
+  store_last_fields(_mm_blend_epi32(uninherited, last, 0b0010), point);
   return store_middle_fields(_mm256_castsi256_si128(fields), point);
 }
 
@@ -247,73 +347,53 @@ inline bool store_middle_fields(__m128i middle, TimingPoint &point) {
   return copy;
 }
 
+// The reader for the lines whose time or beat length read_leading_fields does not take (a beat
+// length of 16 digits or more, say): each field converted on its own, then the tail as there.
+// Out of line.
+[[gnu::noinline]] inline bool
+read_other_timing_point(const char *text, std::size_t length, std::uint64_t commas,
+                        std::uint64_t non_digits, std::int32_t time_offset, TimingPoint &point) {
+  const auto c0 = static_cast<unsigned>(_tzcnt_u64(commas));
+  const std::uint64_t later_commas = _blsr_u64(commas);
+  const auto c1 = static_cast<unsigned>(_tzcnt_u64(later_commas));
+  if (c0 == 0 || c1 > length)
+    return false;
+  const char *end = text + length + overread;
+  const std::uint64_t extra = non_digits ^ commas;
+  const bool negative = text[c0 + 1] == '-';
+  const unsigned beat_bytes = c1 - c0 - 1;
+  const std::uint64_t time_points = _bzhi_u64(extra, c0);
+  const std::uint64_t beat_points =
+      _bzhi_u64(extra >> (c0 + 1), beat_bytes) & ~std::uint64_t{negative};
+  double time, beat_length;
+  if ((time_points | beat_points << (c0 + 1) | std::uint64_t{negative} << (c0 + 1)) != extra ||
+      !read_other_number(text, c0, time_points, false, end, time) ||
+      !read_other_number(text + c0 + 1, beat_bytes, beat_points, negative, end, beat_length))
+    return false;
+  point.time = static_cast<double>(time_offset) + time;
+  point.beat_length = beat_length;
+  return read_tail_fields(text + c1 + 1, (later_commas | std::uint64_t{1} << length) >> c1, point);
+}
+
 } // namespace timing_point_vector
 
 // The vector reader itself, inlined into the section's line loop (the call and its spills cost
-// a short line more than the reader's arithmetic). Field bounds come from the comma mask, and
-// the non-digit mask proves every field plain in one test.
-[[gnu::always_inline]] inline bool
-read_fast_timing_point(const char *line, std::size_t length, std::uint64_t commas,
-                       std::uint64_t non_digits, std::int32_t time_offset, const char *buffer_end,
-                       TimingPoint &point) {
+// a short line more than the reader's arithmetic). text: the line, at most 63 bytes, followed
+// by at least overread readable bytes; commas and non_digits as try_fast_timing_point's;
+// time_shift from leading_field_shift. Field bounds come from the comma mask, and the
+// non-digit mask proves every field plain in one test.
+[[gnu::always_inline]] inline bool read_fast_timing_point(const char *text, std::size_t length,
+                                                          std::uint64_t commas,
+                                                          std::uint64_t non_digits,
+                                                          std::int32_t time_offset,
+                                                          __m128d time_shift, TimingPoint &point) {
   using namespace timing_point_vector;
-  // Eight fields, or the six of older files (uninherited and effects keep their defaults):
-  // 7 or 5 commas, the only counts that give 7 with bit 1 set.
-  const int comma_count = __builtin_popcountll(commas);
-  if (length < 11 || length > 63 || (comma_count | 2) != 7)
-    return false;
-  const auto c0 = static_cast<unsigned>(__builtin_ctzll(commas));
-  const std::uint64_t later_commas = commas & (commas - 1);
-  const auto c1 = static_cast<unsigned>(__builtin_ctzll(later_commas));
-  // Fields 3 to 8 (or 6) hold 1 to 4 bytes each: from c1 on, no two field ends (the commas and the
-  // line end) are adjacent, and every byte has a field end at most 4 bytes after it. The line
-  // end is the highest bit of ends, so the bytes near an end fill a run of low bits exactly
-  // when every byte up to it is near one.
-  const std::uint64_t ends = (later_commas | std::uint64_t{1} << length) >> c1;
-  std::uint64_t near_end = ends | ends >> 1;
-  near_end |= near_end >> 2 | ends >> 4;
-  if (c0 - 1 > 7 || (ends & ends >> 1) != 0 || (near_end & (near_end + 1)) != 0)
-    return false;
-
-  // The non-digits besides the commas: at most a '-' opening the beat length and one '.'.
-  std::uint64_t extra = non_digits ^ commas;
-  char copy[64 + overread];
-  const char *text =
-      bytes_left(line, buffer_end) >= length + overread ? line : padded_copy(line, length, copy);
-  const bool negative = text[c0 + 1] == '-';
-  extra &= ~(std::uint64_t{negative} << (c0 + 1));
-  const bool has_point = extra != 0;
-  const unsigned dot = has_point ? static_cast<unsigned>(__builtin_ctzll(extra)) : c1;
-  const unsigned integer_start = c0 + 1 + negative;
-  const unsigned integer_digits = dot - integer_start;
-  const unsigned fraction_digits = has_point ? c1 - dot - 1 : 0;
-  if (integer_digits - 1 > 7 || dot > c1 || (extra & (extra - 1)) != 0 ||
-      (has_point && text[dot] != '.') || fraction_digits > 13 ||
-      integer_digits + fraction_digits > 18)
-    return false;
-
-  const TimeAndMantissa numbers =
-      read_time_and_mantissa(text, c0, text + integer_start, integer_digits, fraction_digits);
-  double beat_length;
-  if (numbers.mantissa <= exact_mantissa_limit) {
-    double value = short_decimal_magnitude({nullptr, numbers.mantissa, fraction_digits, false});
-    beat_length = negative ? -value : value;
-  } else if (scan_double_fallback(text + c0 + 1, text + c1, beat_length) != text + c1) {
-    return false;
-  }
-  point.time = static_cast<double>(numbers.time) + static_cast<double>(time_offset);
-  point.beat_length = beat_length;
-
-  // The commas after c1, as offsets from it.
-  std::uint64_t rest = ends & (ends - 1);
-  const auto meter_end = static_cast<unsigned>(__builtin_ctzll(rest));
-  rest &= rest - 1;
-  const auto set_end = static_cast<unsigned>(__builtin_ctzll(rest));
-  rest &= rest - 1;
-  const auto index_end = static_cast<unsigned>(__builtin_ctzll(rest));
-  rest &= rest - 1;
-  const auto volume_end = static_cast<unsigned>(__builtin_ctzll(rest));
-  return read_tail_fields(text + c1 + 1, ends, meter_end, set_end, index_end, volume_end, point);
+  const auto c0 = static_cast<unsigned>(_tzcnt_u64(commas));
+  const std::uint64_t later_commas = _blsr_u64(commas);
+  const auto c1 = static_cast<unsigned>(_tzcnt_u64(later_commas));
+  if (!read_leading_fields(text, c0, c1, non_digits ^ commas, time_shift, point))
+    return read_other_timing_point(text, length, commas, non_digits, time_offset, point);
+  return read_tail_fields(text + c1 + 1, (later_commas | std::uint64_t{1} << length) >> c1, point);
 }
 
 #endif

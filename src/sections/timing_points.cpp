@@ -114,29 +114,32 @@ struct TimingPointSink {
   ArraySlot array;
   std::uint64_t count;
   std::int32_t time_offset;
+#if VESK_HAS_AVX2
+  __m128d time_shift = {}; // leading_field_shift(time_offset), set by the section loop
+#endif
 };
 
 #if VESK_HAS_AVX2
-// The verdict on a content line of at most 64 bytes, given its masks (no bit at or beyond
-// length); buffer_end only bounds loads. The record is built in the array's next slot, which a
-// rejected line leaves written past the count. With the array full every line is rejected
-// unread, as append_to_array rejects a valid one, so that the host can tell that its array was
-// too small.
-[[gnu::always_inline]] inline bool read_short_timing_point(TimingPointSink &sink, const char *line,
+// The verdict on a content line of at most 63 bytes, given its masks (no bit at or beyond
+// length); text holds the line and overread readable bytes after it (the line itself, or a
+// padded copy). The record is built in the array's next slot, which a rejected line leaves
+// written past the count. With the array full every line is rejected unread, as
+// append_to_array rejects a valid one, so that the host can tell that its array was too small.
+[[gnu::always_inline]] inline bool read_short_timing_point(TimingPointSink &sink, const char *text,
                                                            std::size_t length,
-                                                           const char *buffer_end,
                                                            ListLineMasks masks) {
   if (sink.count >= sink.array.count)
     return false;
   TimingPoint &point = static_cast<TimingPoint *>(sink.array.data)[sink.count];
-  // The general reader takes the comma mask by address: given a copy made for it, the
-  // compiler no longer stores both masks for every line the vector reader takes.
-  std::uint64_t commas = masks.commas;
-  if (!read_fast_timing_point(line, length, masks.commas, masks.non_digits, sink.time_offset,
-                              buffer_end, point) &&
-      !parse_timing_point_line(line, line + length, &commas, sink.time_offset, point))
-    return false;
-  clear_record_padding(point);
+  if (!read_fast_timing_point(text, length, masks.commas, masks.non_digits, sink.time_offset,
+                              sink.time_shift, point)) {
+    // The general reader takes the comma mask by address: given a copy made for it, the
+    // compiler no longer stores both masks for every line the vector reader takes.
+    std::uint64_t commas = masks.commas;
+    if (!parse_timing_point_line(text, text + length, &commas, sink.time_offset, point))
+      return false;
+    clear_record_padding(point);
+  }
   ++sink.count;
   return true;
 }
@@ -152,11 +155,14 @@ bool read_timing_point(TimingPointSink &sink, const SectionLine &section_line,
   if (line[0] == '[')
     return false;
 #if VESK_HAS_AVX2
-  if (length <= 64) {
+  if (length < 64) {
     const char *buffer_end = section_line.buffer_end;
+    char copy[64 + timing_point_vector::overread];
+    const char *text = bytes_left(line, buffer_end) >= length + timing_point_vector::overread
+                           ? line
+                           : timing_point_vector::padded_copy(line, length, copy);
     return read_short_timing_point(
-        sink, line, length, buffer_end,
-        line_masks(section_line.first_block, line, length, buffer_end, bytes));
+        sink, text, length, line_masks(section_line.first_block, line, length, buffer_end, bytes));
   }
 #endif
   TimingPoint point;
@@ -196,6 +202,9 @@ bool parse_timing_point_line(const char *line, const char *line_end, const std::
 const char *read_timing_points_section(SectionInput input, const TimingPointsContext &context) {
   TimingPointSink sink{context.record.timing_points, context.timing_point_count,
                        context.time_offset};
+#if VESK_HAS_AVX2
+  sink.time_shift = timing_point_vector::leading_field_shift(context.time_offset);
+#endif
   std::uint64_t rejected = 0;
   auto finish = [&](const char *next_header) {
     context.timing_point_count = sink.count;
@@ -234,7 +243,8 @@ const char *read_timing_points_section(SectionInput input, const TimingPointsCon
     const char *line = pos;
     pos += length + _tzcnt_u64(~(terminators >> length));
     const char first = *line;
-    if (may_be_skipped(first)) {
+    // A line that opens with a digit is content; only the others are looked at first.
+    if ((window.non_digits & 1) != 0 && may_be_skipped(first)) {
       if (first == '[') {
         if (is_header_line(line, length))
           return finish(line);
@@ -244,9 +254,9 @@ const char *read_timing_points_section(SectionInput input, const TimingPointsCon
       if (is_blank_or_comment(line, length))
         continue;
     }
-    const std::uint64_t inside = low_bits(length);
-    rejected += !read_short_timing_point(sink, line, length, end,
-                                         {window.commas & inside, window.non_digits & inside});
+    rejected += !read_short_timing_point(
+        sink, line, length,
+        {_bzhi_u64(window.commas, length), _bzhi_u64(window.non_digits, length)});
   }
   return finish(scan_section_lines(pos, end, read_line));
 #else

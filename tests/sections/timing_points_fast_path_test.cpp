@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sections/list_sections.h"
+#include "support/element_padding.h"
 
 namespace vesk::test {
 namespace {
@@ -201,55 +202,55 @@ TEST_P(TimingPointVectorReader, EveryBeatLengthShape) {
 // Near misses: the vector reader must decline each, and the general reader decides.
 TEST_P(TimingPointVectorReader, DeclinesEveryOtherShape) {
   const char *lines[] = {
-      "100,500",                                // fewer fields
-      "100,500,4,1,0",                          //
-      "100,500,4,1,0,100,1",                    // seven fields
-      "100,500,4,1,0,100,1,0,",                 // nine fields
-      "100,500,4,1,0,100,1,0,5",                //
-      "123456789,500,4,1,0,100,1,0",            // time of 9 digits
-      "100,500,12345,1,0,100,1,0",              // meter of 5 digits
-      "100,500,4,1,0,10000,1,0",                // volume of 5 digits
-      "100,500,4,1,0,100,1,12345",              // effects of 5 digits
-      ",500,4,1,0,100,1,0",                     // empty time
-      "100,,4,1,0,100,1,0",                     // empty beat length
-      "100,500,,1,0,100,1,0",                   // empty meter
-      "100,500,4,1,0,100,1,",                   // empty effects
-      "100,123456789,4,1,0,100,1,0",            // 9 integer digits
-      "100,1.23456789012345,4,1,0,100,1,0",     // 14 fraction digits
-      "100,12345678.12345678901,4,1,0,100,1,0", // 19 digits
-      "100,.5,4,1,0,100,1,0",                   // no integer digit
-      "100,-.5,4,1,0,100,1,0",                  //
-      "100,-,4,1,0,100,1,0",                    //
-      "100,+500,4,1,0,100,1,0",                 // '+'
-      "100,--500,4,1,0,100,1,0",                //
-      "100,5-00,4,1,0,100,1,0",                 //
-      "100,5.0.0,4,1,0,100,1,0",                // two points
-      "100,5..0,4,1,0,100,1,0",                 //
-      "100,5e3,4,1,0,100,1,0",                  // exponent
-      "100,nan,4,1,0,100,0,0",                  //
-      "-100,500,4,1,0,100,1,0",                 // '-' outside the beat length
-      "100,500,-4,1,0,100,1,0",                 //
-      "100,500,4,1,0,100,1,-0",                 //
-      "1.5,500,4,1,0,100,1,0",                  // '.' outside the beat length
-      "100,500,4,1,0,100,1.,0",                 //
-      " 100,500,4,1,0,100,1,0",                 // blanks
-      "100 ,500,4,1,0,100,1,0",                 //
-      "100,500 ,4,1,0,100,1,0",                 //
-      "100,500,4,1,0,100,1,0 ",                 //
-      "100,500,4,1,0,100,1,0\t",                //
-      "100,500,4,1,0,1x0,1,0",                  // letters
-      "100,500,4,1,0,100,x,0",                  //
-      "100,500,4,4,0,100,1,0",                  // sample set 4 and above
-      "100,500,4,9,0,100,1,0",                  //
-      "100,500,4,0004,0,100,1,0",               //
-      "100,500,4,10,0,100,1,0",                 //
-      "1,1,1,1,1,1,1",                          // 13 bytes
-      "1,1,1,1,1,1,1,",                         // 14 bytes, empty effects
-      "100,500,4,1,0,",                         // six fields: empty volume
-      "100,500,4,1,0,10000",                    // volume of 5 digits
-      "100,500,4,4,0,100",                      // sample set 4
-      "100,500,4,1,0,1.0",                      // '.' in the volume
-      "1,1,1,1,1,",                             // 10 bytes
+      "100,500",                     // fewer fields
+      "100,500,4,1,0",               //
+      "100,500,4,1,0,100,1",         // seven fields
+      "100,500,4,1,0,100,1,0,",      // nine fields
+      "100,500,4,1,0,100,1,0,5",     //
+      "123456789,500,4,1,0,100,1,0", // time of 9 digits
+      "100,500,12345,1,0,100,1,0",   // meter of 5 digits
+      "100,500,4,1,0,10000,1,0",     // volume of 5 digits
+      "100,500,4,1,0,100,1,12345",   // effects of 5 digits
+      ",500,4,1,0,100,1,0",          // empty time
+      "100,,4,1,0,100,1,0",          // empty beat length
+      "100,500,,1,0,100,1,0",        // empty meter
+      "100,500,4,1,0,100,1,",        // empty effects
+      "100,123456789,4,1,0,100,1,0", // 9 integer digits
+      "100,.5,4,1,0,100,1,0",        // no integer digit
+      "100,-.5,4,1,0,100,1,0",       //
+      "100,-,4,1,0,100,1,0",         //
+      "100,+500,4,1,0,100,1,0",      // '+'
+      "100,--500,4,1,0,100,1,0",     //
+      "100,5-00,4,1,0,100,1,0",      //
+      "100,5.0.0,4,1,0,100,1,0",     // two points
+      "100,5..0,4,1,0,100,1,0",      //
+      "100,5e3,4,1,0,100,1,0",       // exponent
+      "100,nan,4,1,0,100,0,0",       //
+      "-100,500,4,1,0,100,1,0",      // '-' outside the beat length
+      "100,500,-4,1,0,100,1,0",      //
+      "100,500,4,1,0,100,1,-0",      //
+      "1.2.3,500,4,1,0,100,1,0",     // two points in the time
+      "1..5,500,4,1,0,100,1,0",      //
+      ".5,500,4,1,0,100,1,0",        // no integer digit in the time
+      "100,500,4,1,0,100,1.,0",      // '.' outside the time and beat length
+      " 100,500,4,1,0,100,1,0",      // blanks
+      "100 ,500,4,1,0,100,1,0",      //
+      "100,500 ,4,1,0,100,1,0",      //
+      "100,500,4,1,0,100,1,0 ",      //
+      "100,500,4,1,0,100,1,0\t",     //
+      "100,500,4,1,0,1x0,1,0",       // letters
+      "100,500,4,1,0,100,x,0",       //
+      "100,500,4,4,0,100,1,0",       // sample set 4 and above
+      "100,500,4,9,0,100,1,0",       //
+      "100,500,4,0004,0,100,1,0",    //
+      "100,500,4,10,0,100,1,0",      //
+      "1,1,1,1,1,1,1",               // 13 bytes
+      "1,1,1,1,1,1,1,",              // 14 bytes, empty effects
+      "100,500,4,1,0,",              // six fields: empty volume
+      "100,500,4,1,0,10000",         // volume of 5 digits
+      "100,500,4,4,0,100",           // sample set 4
+      "100,500,4,1,0,1.0",           // '.' in the volume
+      "1,1,1,1,1,",                  // 10 bytes
   };
   for (const char *line : lines) {
     Verdict verdict = compare_readers(impl(), line, 0);
@@ -258,6 +259,38 @@ TEST_P(TimingPointVectorReader, DeclinesEveryOtherShape) {
   // The shortest lines it takes, of eight and of six fields.
   EXPECT_TRUE(compare_readers(impl(), "1,1,1,1,1,1,1,1", 0).taken);
   EXPECT_TRUE(compare_readers(impl(), "1,1,1,1,1,1", 0).taken);
+}
+
+// A field of the given number of bytes: random digits, with a '.' at offset point when it lies
+// inside.
+std::string number_field(LineMaker &maker, unsigned bytes, unsigned point) {
+  std::string text = maker.digits(bytes);
+  if (point < bytes)
+    text[point] = '.';
+  return text;
+}
+
+// Times and beat lengths of 1 to 20 bytes with the point at every offset or none, the beat length
+// with and without '-', beside the usual tail and two others: the reader takes each line exactly
+// when both fields have 1 to 8 digits before the point (or in all), whether the one-register
+// conversion (up to 16 bytes) or the word-wise one reads it, and its record is the general
+// reader's.
+TEST_P(TimingPointVectorReader, EveryTimeAndBeatLengthLayout) {
+  LineMaker maker;
+  for (unsigned bytes = 1; bytes <= 20; ++bytes) {
+    for (unsigned point = 0; point <= bytes; ++point) {
+      const std::string field = number_field(maker, bytes, point);
+      const bool taken = point >= 1 && point <= 8;
+      for (const char *tail : {",4,1,0,100,1,0", ",3,2,12,5", ",12,1,0,100,1,0"}) {
+        const std::string as_time = field + ",500" + tail;
+        EXPECT_EQ(compare_readers(impl(), as_time, 24).taken, taken) << as_time;
+        for (const char *sign : {"", "-"}) {
+          const std::string as_beat_length = "1234," + std::string(sign) + field + tail;
+          EXPECT_EQ(compare_readers(impl(), as_beat_length, 24).taken, taken) << as_beat_length;
+        }
+      }
+    }
+  }
 }
 
 // Only the line's bytes count: the same lines followed by digits, commas and terminators that
@@ -358,6 +391,37 @@ TEST_P(TimingPointSections, LastLineOfEveryLength) {
       EXPECT_EQ(line.size(), length);
       EXPECT_EQ(tested.count, *before ? 2u : 1u);
       EXPECT_TRUE(same_results(tested, expected));
+    }
+  }
+}
+
+// Lines of every path of the reader (the usual one, fractional times, long beat lengths, other
+// tails, declined and rejected lines) followed by 0 to 96 bytes of line feeds, the buffer
+// ending right after them: the section loop hands each line to the reader in the window loop or
+// after it, from the buffer or from a padded copy, and the records, padding included, are the
+// generic implementation's.
+TEST_P(TimingPointSections, LinesCloseToTheBufferEnd) {
+  const char *lines[] = {"1,500,4,0,0,100,1,0",
+                         "334021.843,-90.9090909090909,4,1,2,71,0,0",
+                         "12,-999.9999999999999,4,2,1,70,0,1",
+                         "5,0.5,4,1,123,5,1,99",
+                         "1.,-5.,1,1,1,1",
+                         "12345678.1234567,-12345678.1234567,3,3,99,999,0,9",
+                         "9,500,4,4,0,100,1,0",
+                         "1.2.3,5,4,1,0,100,1,0",
+                         "-1,500,4,0,0,100,1,0",
+                         "100,500"};
+  for (const char *line : lines) {
+    for (std::size_t feeds = 0; feeds <= 96; ++feeds) {
+      GuardedBuffer buffer(line + std::string(feeds, '\n'));
+      ListRun tested(4), expected(4);
+      fill_with_pattern(tested.timing_points);
+      run_section(tested, Section::timing_points, &impl(), buffer, 24);
+      run_section(expected, Section::timing_points, &reference(), buffer, 24);
+      SCOPED_TRACE(line);
+      EXPECT_TRUE(same_results(tested, expected)) << feeds;
+      expect_zero_bytes(tested.timing_points, tested.count, offsetof(TimingPoint, uninherited) + 1,
+                        offsetof(TimingPoint, effects), "point");
     }
   }
 }

@@ -272,15 +272,17 @@ TEST_P(TimingPointsTest, PaddingIsZeroOnEveryPath) {
                             "3,500,7,3,0,100\n"      // six fields
                             "4,500,04,0,0,100,1,0\n" // a lenient meter: general reader
                             "5,500,4,0,0,100,1,0" +
-                            std::string(60, ' ') + "\n" +     // longer than one window
-                            "6, 500 ,4,0,0,100,1,0\n"         // spaces: general reader
-                            "7,333.333333333333333333,4,0\n"; // a long decimal
+                            std::string(60, ' ') + "\n" +            // longer than one window
+                            "6, 500 ,4,0,0,100,1,0\n"                // spaces: general reader
+                            "7,333.333333333333333333,4,0\n"         // a long decimal
+                            "8.5,-0.25,4,0,0,100,1,0\n"              // fractional time
+                            "9,-999.9999999999999,4,0,123,5,1,10\n"; // long beat, other tail
   for (const std::string &after : {std::string(), window_padding}) {
     GuardedBuffer buffer(lines + after);
-    ListRun run(8);
+    ListRun run(10);
     fill_with_pattern(run.timing_points);
     run_section(run, Section::timing_points, GetParam(), buffer);
-    ASSERT_EQ(run.count, 7u);
+    ASSERT_EQ(run.count, 9u);
     expect_zero_bytes(run.timing_points, run.count, offsetof(TimingPoint, uninherited) + 1,
                       offsetof(TimingPoint, effects), "point");
   }
