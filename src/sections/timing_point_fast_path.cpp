@@ -14,8 +14,9 @@ bool try_fast_timing_point(const char *line, std::size_t length, std::uint64_t c
   char copy[64 + overread];
   const char *text =
       bytes_left(line, buffer_end) >= length + overread ? line : padded_copy(line, length, copy);
-  return read_fast_timing_point(text, length, commas, non_digits, time_offset,
-                                leading_field_shift(time_offset), point);
+  return read_fast_timing_point(text, length, commas, non_digits, leading_field_shift(time_offset),
+                                point) ||
+         read_other_timing_point(text, length, commas, non_digits, time_offset, point);
 }
 
 #else

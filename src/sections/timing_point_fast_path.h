@@ -49,12 +49,11 @@ inline constexpr std::size_t overread = 16;
 // A number field of 1 to 16 bytes: digits and at most one '.', with 1 to 8 digits before it.
 // Row 8 * (bytes - 1) + point - 1, point being the '.''s offset or, without one, bytes, gathers
 // the digits from a 16-byte lane that holds the field from its first byte, the point dropped,
-// right-aligned (zeros before them); divisor is 10^(digits after the point), exact, so that the
+// right-aligned (zeros before them); the divisor is 10^(digits after the point), exact, so that the
 // integer of the digits divided by it is the field's correctly rounded value.
 struct NumberShape {
   std::array<std::uint8_t, 16> gather;
-  double divisor;
-  double negative_divisor; // -divisor: the quotient of a field after a '-'
+  std::array<double, 2> divisors; // the divisor, and its negation for a field after a '-'
 };
 
 constexpr std::array<NumberShape, 128> make_number_shapes() {
@@ -67,8 +66,8 @@ constexpr std::array<NumberShape, 128> make_number_shapes() {
       row.gather.fill(zero_lane);
       for (unsigned k = 0; k < digits && point <= bytes; ++k)
         row.gather[16 - digits + k] = static_cast<std::uint8_t>(k + (has_point && k >= point));
-      row.divisor = double_powers_of_ten[has_point ? bytes - 1 - point : 0];
-      row.negative_divisor = -row.divisor;
+      const double divisor = double_powers_of_ten[has_point ? bytes - 1 - point : 0];
+      row.divisors = {divisor, -divisor};
     }
   }
   return table;
@@ -79,10 +78,10 @@ alignas(32) inline constexpr auto number_shapes = make_number_shapes();
 static_assert(number_shapes[8 * 3 + 0].gather[13] == 0 &&
               number_shapes[8 * 3 + 0].gather[14] == 2 &&
               number_shapes[8 * 3 + 0].gather[12] == zero_lane &&
-              number_shapes[8 * 3 + 0].divisor == 100);
+              number_shapes[8 * 3 + 0].divisors[0] == 100);
 static_assert(number_shapes[8 * 7 + 7].gather[8] == 0 && number_shapes[8 * 7 + 7].gather[15] == 7 &&
               number_shapes[8 * 7 + 7].gather[7] == zero_lane &&
-              number_shapes[8 * 7 + 7].negative_divisor == -1);
+              number_shapes[8 * 7 + 7].divisors[1] == -1);
 
 // The time and the beat length into point (time_shift added to them: the time offset and -0,
 // which leaves every beat length as it is), given the offsets of the line's first two commas and
@@ -95,28 +94,31 @@ static_assert(number_shapes[8 * 7 + 7].gather[8] == 0 && number_shapes[8 * 7 + 7
 [[gnu::always_inline]] inline bool read_leading_fields(const char *text, unsigned c0, unsigned c1,
                                                        std::uint64_t extra, __m128d time_shift,
                                                        TimingPoint &point) {
-  // Without a comma c0 is 64: the byte looked at is then the line's second (the test below
-  // declines such a line whatever it holds), inside the readable bytes as any c0 + 1 below 64.
+  // Until the test below, c0 and c1 may be anything up to 64 (no comma): every offset read or
+  // shifted by is first cut to the readable bytes (a line of up to 63 and 16 more) or to a
+  // shift's range, and the test declines such a line whatever was read.
   const bool negative = text[(c0 + 1) & 63] == '-';
   const unsigned beat_start = c0 + 1 + negative;
   const unsigned beat_bytes = c1 - beat_start;
-  if (((c0 - 1) | (beat_bytes - 1)) > 15)
-    return false;
   const __m256i block = _mm256_inserti128_si256(
       _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + beat_start)), 1);
+      _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + (beat_start & 31))), 1);
   // Bits 0 to 15: the points from the time's first byte on; bits 16 to 31: from the beat
   // length's first digit on.
-  const auto points = static_cast<std::uint32_t>(
+  const std::uint64_t points = static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('.'))));
-  const std::uint32_t beat_points = points >> 16;
-  const auto time_point = static_cast<unsigned>(_tzcnt_u32(points | 1u << c0));
-  const auto beat_point = static_cast<unsigned>(_tzcnt_u32(beat_points | 1u << beat_bytes));
+  const std::uint64_t beat_points = points >> 16;
+  const auto time_point = static_cast<unsigned>(_tzcnt_u64(points | std::uint64_t{1} << (c0 & 63)));
+  const auto beat_point =
+      static_cast<unsigned>(_tzcnt_u64(beat_points | std::uint64_t{1} << (beat_bytes & 63)));
   // Each field's first '.' and the '-': a second '.' or any other byte stays a mismatch.
-  const std::uint64_t expected =
-      _bzhi_u32(_blsi_u32(points), c0) | std::uint64_t{negative} << (c0 + 1) |
-      std::uint64_t{_bzhi_u32(_blsi_u32(beat_points), beat_bytes)} << beat_start;
-  if (((time_point - 1) | (beat_point - 1)) > 7 || extra != expected)
+  const std::uint64_t expected = _bzhi_u64(_blsi_u64(points), c0) |
+                                 std::uint64_t{negative} << ((c0 + 1) & 63) |
+                                 _bzhi_u64(_blsi_u64(beat_points), beat_bytes) << (beat_start & 63);
+  // Both fields of 1 to 16 bytes, with 1 to 8 digits before their points.
+  const unsigned out_of_range =
+      ((c0 - 1) | (beat_bytes - 1) | (time_point - 1) << 1 | (beat_point - 1) << 1) >> 4;
+  if ((out_of_range | (extra ^ expected)) != 0)
     return false;
 
   const NumberShape &time_shape = number_shapes[8 * (c0 - 1) + time_point - 1];
@@ -134,8 +136,8 @@ static_assert(number_shapes[8 * 7 + 7].gather[8] == 0 && number_shapes[8 * 7 + 7
   const __m128d two_52 = _mm_castsi128_pd(_mm_set1_epi64x(0x4330000000000000));
   const __m128i both = _mm256_castsi256_si128(_mm256_permute4x64_epi64(integers, 0b1000));
   const __m128d values = _mm_sub_pd(_mm_or_pd(_mm_castsi128_pd(both), two_52), two_52);
-  const double *beat_divisor = negative ? &beat_shape.negative_divisor : &beat_shape.divisor;
-  const __m128d divisors = _mm_loadh_pd(_mm_load_sd(&time_shape.divisor), beat_divisor);
+  const __m128d divisors =
+      _mm_loadh_pd(_mm_load_sd(&time_shape.divisors[0]), &beat_shape.divisors[negative]);
   static_assert(offsetof(TimingPoint, beat_length) == offsetof(TimingPoint, time) + 8);
   _mm_storeu_pd(&point.time, _mm_add_pd(_mm_div_pd(values, divisors), time_shift));
   return true;
@@ -381,18 +383,19 @@ read_other_timing_point(const char *text, std::size_t length, std::uint64_t comm
 // a short line more than the reader's arithmetic). text: the line, at most 63 bytes, followed
 // by at least overread readable bytes; commas and non_digits as try_fast_timing_point's;
 // time_shift from leading_field_shift. Field bounds come from the comma mask, and the
-// non-digit mask proves every field plain in one test.
+// non-digit mask proves every field plain in one test. A line whose time or beat length it
+// declines may still be one that read_other_timing_point takes: the caller asks it then, out of
+// line, so that the loop keeps nothing alive for it.
 [[gnu::always_inline]] inline bool read_fast_timing_point(const char *text, std::size_t length,
                                                           std::uint64_t commas,
                                                           std::uint64_t non_digits,
-                                                          std::int32_t time_offset,
                                                           __m128d time_shift, TimingPoint &point) {
   using namespace timing_point_vector;
   const auto c0 = static_cast<unsigned>(_tzcnt_u64(commas));
   const std::uint64_t later_commas = _blsr_u64(commas);
   const auto c1 = static_cast<unsigned>(_tzcnt_u64(later_commas));
   if (!read_leading_fields(text, c0, c1, non_digits ^ commas, time_shift, point))
-    return read_other_timing_point(text, length, commas, non_digits, time_offset, point);
+    return false;
   return read_tail_fields(text + c1 + 1, (later_commas | std::uint64_t{1} << length) >> c1, point);
 }
 

@@ -120,6 +120,24 @@ struct TimingPointSink {
 };
 
 #if VESK_HAS_AVX2
+// The lines the inline vector reader declines, out of line so that the section loop keeps
+// nothing alive for them: the other vector reader, then the general one. text and length as
+// read_short_timing_point's; the masks are made again.
+[[gnu::noinline]] bool read_declined_timing_point(const char *text, std::size_t length,
+                                                  std::int32_t time_offset, TimingPoint &point) {
+  const char *line_end = text + length;
+  const ListLineMasks masks =
+      line_masks(load_block32(text, line_end), text, length, line_end, make_list_line_bytes());
+  if (timing_point_vector::read_other_timing_point(text, length, masks.commas, masks.non_digits,
+                                                   time_offset, point))
+    return true;
+  std::uint64_t commas = masks.commas;
+  if (!parse_timing_point_line(text, line_end, &commas, time_offset, point))
+    return false;
+  clear_record_padding(point);
+  return true;
+}
+
 // The verdict on a content line of at most 63 bytes, given its masks (no bit at or beyond
 // length); text holds the line and overread readable bytes after it (the line itself, or a
 // padded copy). The record is built in the array's next slot, which a rejected line leaves
@@ -131,15 +149,10 @@ struct TimingPointSink {
   if (sink.count >= sink.array.count)
     return false;
   TimingPoint &point = static_cast<TimingPoint *>(sink.array.data)[sink.count];
-  if (!read_fast_timing_point(text, length, masks.commas, masks.non_digits, sink.time_offset,
-                              sink.time_shift, point)) {
-    // The general reader takes the comma mask by address: given a copy made for it, the
-    // compiler no longer stores both masks for every line the vector reader takes.
-    std::uint64_t commas = masks.commas;
-    if (!parse_timing_point_line(text, text + length, &commas, sink.time_offset, point))
-      return false;
-    clear_record_padding(point);
-  }
+  if (!read_fast_timing_point(text, length, masks.commas, masks.non_digits, sink.time_shift,
+                              point) &&
+      !read_declined_timing_point(text, length, sink.time_offset, point))
+    return false;
   ++sink.count;
   return true;
 }
