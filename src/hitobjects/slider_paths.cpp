@@ -8,6 +8,7 @@
 #include "hitobjects/coordinates.h"
 #if VESK_HAS_AVX2
 #include "hitobjects/decimal_items.h"
+#include "number/vector_constants.h"
 #endif
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_object_line.h"
@@ -275,8 +276,8 @@ masked_length_value(const LineMasks &m, unsigned at, unsigned n, const char *end
   // rounds as short_decimal_value does. Bare lengths and lengths with a point are about as
   // common, so both take the one path, without a branch on which.
   const __m128i block = load_block16(p, end);
-  const auto dots =
-      static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('.'))));
+  const auto dots = static_cast<std::uint64_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm256_castsi256_si128(vector_constants.dot_bytes))));
   const bool has_point = others != 0;
   const unsigned point = static_cast<unsigned>(_tzcnt_u64(others | std::uint64_t{1} << n));
   const unsigned digits = n - has_point;

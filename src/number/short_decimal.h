@@ -12,6 +12,8 @@
 
 #if VESK_HAS_AVX2
 #include <immintrin.h>
+
+#include "number/vector_constants.h"
 #endif
 
 namespace vesk {
@@ -130,7 +132,8 @@ inline std::uint64_t join_aligned_digits(__m128i aligned) {
 inline std::uint64_t combine_layout_vector(const char *q, const DecimalLayout &layout,
                                            const char *end) {
   const int digits = static_cast<int>(layout.integer_digits + layout.fraction_digits);
-  const __m128i values = _mm_sub_epi8(load_block16(q, end), _mm_set1_epi8('0'));
+  const __m128i values =
+      _mm_sub_epi8(load_block16(q, end), _mm256_castsi256_si128(vector_constants.zero_bytes));
   // Register byte j takes digit j - (16 - digits): negative indexes have their top bit set,
   // which makes the shuffle write 0; digits after the point sit one byte further on.
   __m128i index = _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
@@ -145,7 +148,7 @@ inline std::uint64_t combine_layout_vector(const char *q, const DecimalLayout &l
 // point (64 when there is none) is dropped, as combine_layout_vector joins them; no branch on
 // whether there is a point, for a caller that found it in a byte mask.
 inline std::uint64_t combine_digits_around_point(__m128i block, unsigned digits, unsigned point) {
-  const __m128i values = _mm_sub_epi8(block, _mm_set1_epi8('0'));
+  const __m128i values = _mm_sub_epi8(block, _mm256_castsi256_si128(vector_constants.zero_bytes));
   const __m128i index =
       _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
                    _mm_set1_epi8(static_cast<char>(static_cast<int>(digits) - 16)));
