@@ -686,6 +686,37 @@ TEST_P(SliderPath, FractionalPathsAcrossWindows) {
   }
 }
 
+// Lengths of 1 to 17 bytes, digits alone or with a '.' at every place, with leading zeros or
+// not, ended by the line and by the sample fields, with the line ending the buffer: the masks'
+// conversion takes those of up to 16 bytes (each digit's place and the point's from sliding
+// windows of constant bytes); every implementation stores what the generic one does.
+TEST_P(SliderPath, LengthsOfEveryDigitCountAndPoint) {
+  for (unsigned n = 1; n <= 17; ++n) {
+    for (const char first : {'0', '1'}) {
+      std::string digits(1, first);
+      for (unsigned i = 1; i < n; ++i)
+        digits += static_cast<char>('0' + (7 * i) % 10);
+      std::vector<std::string> lengths = {digits};
+      for (unsigned dot = 0; dot < n; ++dot) {
+        std::string with_point = digits;
+        with_point[dot] = '.';
+        lengths.push_back(with_point);
+      }
+      for (const std::string &length : lengths) {
+        for (const char *after : {"", ",0|0,0:0|0:0,0:0:0:0:"}) {
+          // Appended piece by piece, as above, for GCC 12.
+          std::string line = slider_head;
+          line += "L|1:1,1,";
+          line += length;
+          line += after;
+          SCOPED_TRACE(line);
+          SectionRun run(impl(), line);
+        }
+      }
+    }
+  }
+}
+
 // Items whose x and y are each 1 to 16 bytes, digits alone or with a '.' at every place, after
 // a fractional item: the readers of decimal items take those of up to 8 digits with at most 5
 // before the point and leave the others to the number-by-number readers. Each pair once in a
