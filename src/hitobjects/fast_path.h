@@ -288,6 +288,14 @@ inline bool finish_fast_fields(const HitObjectLine &line, const Shape &shape,
 
 #if VESK_HAS_AVX2
 
+// From the masks: whether the text from offset s opens with four digits, each before a colon of
+// the line (digits beyond the block's end read as zero bits, but the colon after the last of
+// them would have to lie there too). colon_mask gives the line's colons.
+template <class ColonMask>
+inline bool opens_with_short_sample(std::uint32_t non_digits, ColonMask &&colon_mask, unsigned s) {
+  return keep_low_bits(non_digits >> s, 8) == 0xAA && keep_low_bits(colon_mask() >> s, 8) == 0xAA;
+}
+
 // Byte weights of the first multiply-add (pairs of image bytes into 16-bit values): 0, 100,
 // 10, 1 for the three 3-digit slots, 0, 0, 10, 1 for the 2-digit slots (hit sound, its split
 // units digit, the time's first two digits), 10, 1 for the time's last eight digits.
@@ -407,11 +415,7 @@ inline bool try_fast_hit_object(const HitObjectLine &line, FastFields &out) {
   if (!classify_line(non_digits, commas | past_line, shape))
     return false;
   auto colons = [&] { return match_mask(window, line.constants.colon_bytes) & ~past_line; };
-  // From the masks: four digits, each before a colon of the line (digits beyond the block's end
-  // read as zero bits, but the colon after the last of them would have to lie there too).
-  auto is_short_sample = [&](unsigned s) {
-    return keep_low_bits(non_digits >> s, 8) == 0xAA && keep_low_bits(colons() >> s, 8) == 0xAA;
-  };
+  auto is_short_sample = [&](unsigned s) { return opens_with_short_sample(non_digits, colons, s); };
   return finish_fast_fields(line, shape, gather_fields(window, shape, line.constants), non_digits,
                             commas, colons, is_short_sample, out);
 #else

@@ -1,24 +1,17 @@
 #include "hitobjects/hit_object_line.h"
 
-#include <cmath>
 #include <cstddef>
 
 #include "hitobjects/coordinates.h"
+#include "hitobjects/decimal_leading_fields.h"
+#include "hitobjects/fast_path.h"
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_samples.h"
 #include "number/digit_words.h"
 #include "number/int_fields.h"
 #include "number/real_fields.h"
-#include "number/short_decimal.h"
 #include "record/counters.h"
 #include "text/line_scanner.h"
-
-#if VESK_HAS_AVX2
-#include <immintrin.h>
-
-#include "number/decimal_pair.h"
-#include "text/block_masks.h"
-#endif
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
@@ -114,127 +107,33 @@ const char *scan_leading_fields(const HitObjectLine &line, HitObject &object) {
 }
 
 #if VESK_HAS_AVX2
-
-// The n bytes at p (inside the line, followed by a ','), which the masks show to be digits
-// with at most one '.' (dots, from p), as a coordinate: the decimals read_short_coordinate
-// takes, up to 8 bytes with digits on both sides of the '.', from one word into the same short
-// decimal. False for any other (the plain reader then decides).
-bool read_masked_coordinate(const char *p, unsigned n, std::uint32_t dots, const char *buffer_end,
-                            float &out) {
-  if (n - 1 >= 8)
-    return false;
-  const std::uint64_t word = load_word8(p, buffer_end);
-  ShortDecimal decimal{p + n, 0, 0, false};
-  if (dots == 0) {
-    decimal.mantissa = combine_digits(word, n);
-  } else {
-    const unsigned integer_digits = _tzcnt_u32(dots);
-    decimal.fraction_digits = n - integer_digits - 1;
-    if (integer_digits == 0 || decimal.fraction_digits == 0)
-      return false;
-    decimal.mantissa =
-        combine_digits(word, integer_digits) * integer_powers_of_ten[decimal.fraction_digits] +
-        combine_digits(word >> (8 * (integer_digits + 1)), decimal.fraction_digits);
-  }
-  return short_decimal_to_float(decimal, out) && std::fabs(out) <= coordinate_bound;
+// The decimal lane with everything it calls inlined: the fast path's reader, the coordinate
+// pair's conversion.
+[[gnu::flatten]] bool read_decimal_leading_fields(const HitObjectLine &line,
+                                                  bool truncate_coordinates, FastFields &fields) {
+  return try_decimal_hit_object(line, truncate_coordinates, fields);
 }
-
-// read_masked_coordinate's forms: 1 to 8 bytes, digits on both sides of a '.' (dots, at most
-// one bit, from the field's first byte).
-bool is_masked_coordinate_form(unsigned n, std::uint32_t dots) {
-  return n - 1 < 8 && (dots & (1u | 1u << (n - 1))) == 0;
-}
-
-// x (the n_x bytes at p, ended by a ',') and y (the n_y bytes after that ',') as
-// read_masked_coordinate reads each: both at once where decimal_pair_to_floats takes them (at
-// most 5 digits before the point, which keeps them within the bound), else one after the other.
-bool read_masked_coordinates(const char *p, unsigned n_x, std::uint32_t x_dots, unsigned n_y,
-                             std::uint32_t y_dots, const char *buffer_end, HitObject &object) {
-  const char *const y_start = p + n_x + 1;
-  __m128 values;
-  if (is_masked_coordinate_form(n_x, x_dots) && is_masked_coordinate_form(n_y, y_dots) &&
-      decimal_pair_to_floats({p, n_x, x_dots}, {y_start, n_y, y_dots}, buffer_end, values)) {
-    static_assert(offsetof(HitObject, y) == offsetof(HitObject, x) + sizeof(float));
-    _mm_storel_pi(reinterpret_cast<__m64 *>(&object.x), values);
-    return true;
-  }
-  return read_masked_coordinate(p, n_x, x_dots, buffer_end, object.x) &&
-         read_masked_coordinate(y_start, n_y, y_dots, buffer_end, object.y);
-}
-
-// The value of the n digits at p (1 <= n <= 8, inside the line).
-std::uint64_t masked_digits(const char *p, unsigned n, const char *buffer_end) {
-  return combine_eight_digits(load_word8(p, buffer_end), n);
-}
-
-// The five leading fields of a line the fast path declined, from the masks of its first 32
-// bytes where they show the common declined shapes (coordinates with a fraction, times of 1 to
-// 8 digits, type and hit sound of 1 to 7): each field is then plain digits (the coordinates
-// with at most one '.') between commas, and the plain readers would read the same values and
-// stop at the same bytes. Returns the byte after the hit-sound field, or nullptr when the
-// masks show another shape (the plain readers decide; this never rejects).
-const char *read_masked_leading_fields(const HitObjectLine &line, HitObject &object) {
-  const std::size_t length = line.length();
-  const std::uint32_t in_line = ~line.past_line;
-  const __m256i block = line.first_block;
-  const std::uint32_t dots = match_mask(block, '.') & in_line;
-  const std::uint32_t commas = match_mask(block, line.constants.comma_bytes) & in_line;
-  // Bytes that are neither a digit nor a '.': from the line's end on, every byte (bit 32 too).
-  std::uint64_t stops =
-      ((non_digit_mask(block, line.constants.non_digit_bytes) | ~in_line) & ~dots) |
-      0xFFFFFFFF00000000;
-  unsigned at[5];
-  for (unsigned &position : at) {
-    position = static_cast<unsigned>(_tzcnt_u64(stops));
-    stops = _blsr_u64(stops);
-  }
-  // Four commas, then the line's end or a fifth comma, all inside the block.
-  if (at[4] > 32 || (at[4] != length && (at[4] == 32 || ((commas >> at[4]) & 1) == 0)))
-    return nullptr;
-  const std::uint32_t four = 1u << at[0] | 1u << at[1] | 1u << at[2] | 1u << at[3];
-  if ((commas & four) != four)
-    return nullptr;
-  const unsigned time_digits = at[2] - at[1] - 1;
-  const unsigned type_digits = at[3] - at[2] - 1;
-  const unsigned sound_digits = at[4] - at[3] - 1;
-  // No '.' from the time to the hit sound; the coordinates at most one each (an empty one, or one
-  // of a '.' alone, the short decimal reader declines).
-  const std::uint32_t x_dots = _bzhi_u32(dots, at[0]);
-  const std::uint32_t y_dots = _bzhi_u32(dots >> (at[0] + 1), at[1] - at[0] - 1);
-  if ((_bzhi_u32(dots, at[4]) >> at[1]) != 0 || time_digits - 1 >= 8 || type_digits - 1 >= 7 ||
-      sound_digits - 1 >= 7 || _blsr_u32(x_dots) != 0 || _blsr_u32(y_dots) != 0)
-    return nullptr;
-  const char *start = line.start;
-  if (!read_masked_coordinates(start, at[0], x_dots, at[1] - at[0] - 1, y_dots, line.buffer_end,
-                               object))
-    return nullptr;
-  object.start_time =
-      static_cast<double>(masked_digits(start + at[1] + 1, time_digits, line.buffer_end));
-  object.type =
-      static_cast<std::uint32_t>(masked_digits(start + at[2] + 1, type_digits, line.buffer_end));
-  object.hit_sound =
-      static_cast<std::uint32_t>(masked_digits(start + at[3] + 1, sound_digits, line.buffer_end));
-  return start + at[4];
-}
-
 #endif
-
-// The five leading fields, from the masks where they show them, else by the plain readers.
-const char *read_leading_fields(const HitObjectLine &line, HitObject &object) {
-#if VESK_HAS_AVX2
-  if (const char *p = read_masked_leading_fields(line, object))
-    return p;
-#endif
-  return scan_leading_fields(line, object);
-}
 
 } // namespace
 
 bool parse_hit_object_line(const HitObjectLine &line, HitObjectSection &section,
                            bool hit_objects_full, HitObject &object) {
+#if VESK_HAS_AVX2
+  // Most lines that come here have coordinates with a fraction and are otherwise plain: their
+  // leading fields are read from the masks, and a circle's sample with them.
+  FastFields fields;
+  if (read_decimal_leading_fields(line, section.record.format_version <= 127, fields)) {
+    object = object_from_fast_fields(fields);
+    add_to_counter(section.record.slow_path_hit_object_count, 1);
+    return !hit_objects_full &&
+           (fields.complete ||
+            read_type_extras(line, line.start + fields.end_of_fields, section, object));
+  }
+#endif
   object = HitObject{};
   object.slider_index = -1;
-  const char *p = read_leading_fields(line, object);
+  const char *p = scan_leading_fields(line, object);
   if (p == nullptr)
     return false;
   if (section.record.format_version <= 127) {

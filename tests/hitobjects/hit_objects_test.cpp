@@ -809,6 +809,67 @@ TEST_P(HitObjectStore, FastPathSlidersAsTheirGeneralPathTwinsRead) {
   }
 }
 
+// A line whose coordinates have a fraction is read on the vector engines by a lane that takes
+// the fields after the coordinates from a window moved to start four bytes before the time.
+// Each line here is also read with ".0", ".00" and so on after x and y, which moves the rest of
+// the line by every offset the lane takes and beyond (x and y of 9 bytes): the records must be
+// the same, the line counted on the general path.
+TEST_P(HitObjectStore, DecimalCoordinatesReadAsTheirWholeTwins) {
+  const char *coordinates[][2] = {{"100", "100"}, {"7", "384"}, {"65535", "0"}};
+  const char *rests[] = {
+      ",1000,1,0",
+      ",1000,5,2,0:0:0:0:",
+      ",1000,1,0,1:2:3:45:",
+      ",1000,1,0,123456789:2:3:4:",
+      ",1000,1,0,0:0:0:0:sound.wav",
+      ",1000,1,0,0:0:0:0:,",
+      ",1000,1,0,1:2",
+      ",1000,1,0,x",
+      ",12345678,17,14,0:0:0:0:",
+      ",2147483647,1,0,0:0:0:0:",
+      ",2147483648,1,0",
+      ",1000,1234,0",
+      ",1000,1,123",
+      ",1000,2,0,L|200:200,1,100",
+      ",1000,6,2,B|200:200|300:100,2,140.5,2|0|2,0:0|1:2|3:0,1:2:0:0:",
+      ",1000,2,0,L|1.5:2.5,1,100",
+      ",1000,12,0,2000,0:0:0:0:",
+      ",1000,128,0,2000:0:0:0:0:",
+      ",1000,8,0",
+      ",1000,16,0,5",
+  };
+  // "", ".0", ".00", ...
+  const auto fraction = [](unsigned zeros) {
+    std::string text(zeros == 0 ? 0 : zeros + 1, '0');
+    if (zeros > 0)
+      text[0] = '.';
+    return text;
+  };
+  for (std::int32_t version : {3, 14, 128}) {
+    for (const auto &xy : coordinates) {
+      for (const char *rest : rests) {
+        const std::string whole = std::string(xy[0]) + "," + xy[1] + rest;
+        SectionRun plain(impl(), whole + "\n0,0,0,1,0", version);
+        for (unsigned x_zeros = 0; x_zeros <= 6; ++x_zeros) {
+          for (unsigned y_zeros = 0; y_zeros <= 6; ++y_zeros) {
+            const std::string twin =
+                xy[0] + fraction(x_zeros) + "," + xy[1] + fraction(y_zeros) + rest;
+            SCOPED_TRACE(twin + " / version " + std::to_string(version));
+            // A circle after the line shows the combo rule went on as after the plain line.
+            SectionRun run(impl(), twin + "\n0,0,0,1,0", version);
+            EXPECT_EQ(stored_fields(run.primary), stored_fields(plain.primary));
+            if (x_zeros + y_zeros > 0) {
+              EXPECT_EQ(run.primary.record.fast_path_hit_object_count, 1u);
+            }
+            if (HasFailure())
+              return;
+          }
+        }
+      }
+    }
+  }
+}
+
 VESK_TEST_EVERY_IMPLEMENTATION(HitObjectLine);
 VESK_TEST_EVERY_IMPLEMENTATION(HitObjectStore);
 VESK_TEST_EVERY_IMPLEMENTATION(HitObjectSection);
