@@ -27,11 +27,13 @@
 
 namespace {
 
-// One kind of line and the section it is measured in. Lines end in CR LF, as in most files.
+// One kind of line, the section it is measured in and the file's format version. Lines end in
+// CR LF, as in most files.
 struct LineKind {
   const char *name;
   const char *section;
   const char *line;
+  int version = 14;
 };
 
 constexpr LineKind line_kinds[] = {
@@ -45,6 +47,12 @@ constexpr LineKind line_kinds[] = {
      "155,0,1043,2,10,B|39:0|12:53|71:93|72:93,1,57.1520241458791,0|2,0:0|0:0,0:0:0:0:"},
     {"hit_objects/slider_fractional", "[HitObjects]",
      "202.41,264.4384,2027,2,0,L|180:269.4629,2,146,0|2|0,0:0|0:0|0:0,0:2:0:0:"},
+    // Version 128 keeps fractional coordinates; its paths may change curve inside.
+    {"hit_objects/v128_circle", "[HitObjects]", "182.78,166,2350,1,4,0:0:0:0:", 128},
+    {"hit_objects/v128_slider", "[HitObjects]",
+     "131,137.5,3979,2,0,B|215:80|314:29.42|L|421.8195:38.6488|360:16.14,1,275.3387,0|0,0:0|1:2,"
+     "0:0:0:0:",
+     128},
     {"hit_objects/spinner", "[HitObjects]", "256,192,5000,12,0,6000,0:0:0:0:"},
     {"hit_objects/hold", "[HitObjects]", "358,192,1332,128,0,2716:0:2:0:0:"},
     {"timing_points/empty", "[TimingPoints]", ""},
@@ -113,7 +121,7 @@ int count_corpus(Parse parse, std::uint64_t seed, std::uint64_t megabytes) {
 }
 
 std::string file_of(const LineKind &kind, std::uint64_t count) {
-  std::string text = "qel file format v14\r\n\r\n";
+  std::string text = "qel file format v" + std::to_string(kind.version) + "\r\n\r\n";
   text += kind.section;
   text += "\r\n";
   for (std::uint64_t i = 0; i < count; ++i) {

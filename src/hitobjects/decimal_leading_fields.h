@@ -20,6 +20,7 @@
 #include "number/decimal_pair.h"
 #include "number/digit_words.h"
 #include "number/short_decimal.h"
+#include "number/vector_constants.h"
 #include "text/block_load.h"
 #include "text/block_masks.h"
 
@@ -90,7 +91,7 @@ inline bool try_decimal_hit_object(const HitObjectLine &line, bool truncate_coor
   const __m256i window = line.first_block;
   const std::uint32_t in_line = ~line.past_line;
   const std::uint32_t commas = match_mask(window, line.constants.comma_bytes) & in_line;
-  const std::uint32_t dots = match_mask(window, '.') & in_line;
+  const std::uint32_t dots = match_mask(window, vector_constants.dot_bytes) & in_line;
   // Up to the second comma, only digits, '.' and the two commas.
   const unsigned x_end = _tzcnt_u32(commas);
   const unsigned y_end = _tzcnt_u32(_blsr_u32(commas));

@@ -177,7 +177,7 @@ HitObjectLine cursor_for(const SectionLine &line, const HitObjectScanConstants &
       // written into its slot out of line (the generic engine reads them below).
       const TimedObjectStored stored =
           read_timed_object(*run.next, line.start + fields.end_of_fields, line.end, line.buffer_end,
-                            fields.time, fields.head, run.time_offset);
+                            fields.time, line.constants, fields.head, run.time_offset);
       if (stored == TimedObjectStored::none) {
         ++run.rejected_lines;
       } else {

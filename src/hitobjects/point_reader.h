@@ -16,6 +16,7 @@
 #include <immintrin.h>
 
 #include "number/digit_vectors.h"
+#include "number/vector_constants.h"
 #endif
 
 namespace vesk {
@@ -147,7 +148,7 @@ inline __m128i take_item_slots(const char *base, std::uint64_t later_separators,
 
 // Eight slots of four right-aligned digits (zeros before them) as floats.
 inline __m256 slot_values(__m256i slots) {
-  const __m256i digits = _mm256_and_si256(slots, _mm256_set1_epi8(0x0F));
+  const __m256i digits = _mm256_and_si256(slots, vector_constants.low_nibble_bytes);
   return _mm256_cvtepi32_ps(join_digit_quads(digits));
 }
 

@@ -8,6 +8,7 @@
 #include "hitobjects/coordinates.h"
 #if VESK_HAS_AVX2
 #include "hitobjects/decimal_items.h"
+#include "number/vector_constants.h"
 #endif
 #include "hitobjects/field_bytes.h"
 #include "hitobjects/hit_object_line.h"
@@ -275,8 +276,8 @@ masked_length_value(const LineMasks &m, unsigned at, unsigned n, const char *end
   // rounds as short_decimal_value does. Bare lengths and lengths with a point are about as
   // common, so both take the one path, without a branch on which.
   const __m128i block = load_block16(p, end);
-  const auto dots =
-      static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('.'))));
+  const auto dots = static_cast<std::uint64_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm256_castsi256_si128(vector_constants.dot_bytes))));
   const bool has_point = others != 0;
   const unsigned point = static_cast<unsigned>(_tzcnt_u64(others | std::uint64_t{1} << n));
   const unsigned digits = n - has_point;
@@ -473,24 +474,19 @@ struct SliderTail {
   SliderSamples samples;
 };
 
-// The fast path of the whole tail, from the ',' that ends the path to the line's end, when one
-// window holds all of it: field bounds from its comma mask, slides of 1 to 7 bare digits, a
-// short-decimal length, each sample field proved where the masks can. Declines (false) for any
-// other form; the window may have moved.
-[[maybe_unused]] bool read_masked_tail(SliderWork &work, const char *comma, SliderTail &tail) {
-  LineMasks &m = work.masks;
-  std::size_t offset = static_cast<std::size_t>(comma - m.base);
-  if (offset >= line_window || (m.beyond_line >> offset) == 0) {
-    m = classify_line_bytes(comma, work.line_end, work.end, work.constants);
-    offset = 0;
-    if (m.beyond_line == 0)
-      return false;
-  }
-  const unsigned at = static_cast<unsigned>(offset);
-  // From here bit 0 is the path's ','. Every field ends at the next ',' or at the line's end,
-  // which lies in the window: stops is never empty while a field is left to read. The line's
-  // end is its last bit (no ',' lies beyond it), so stops is empty once the line's end is
-  // taken: no field is left.
+// The tail's fields from the path's ',' at window offset at, for the masked tail readers.
+// Where the line ends in the window, every field ends at the next ',' or at the line's end;
+// where it ends past it (a long tail: a file name after the hit sample), only the usual sample
+// fields are taken, whose hit sample alone may run past the window, to the next ',' or the
+// line's end. line_end and end: the line's end and the host buffer's.
+template <bool ends_in_window>
+[[gnu::always_inline]] inline bool read_masked_tail_fields(const LineMasks &m, const char *comma,
+                                                           unsigned at, const char *line_end,
+                                                           const char *end, SliderTail &tail) {
+  // From here bit 0 is the path's ','. Where the line ends in the window, its end is the last
+  // bit of stops (no ',' lies beyond it): stops is never empty while a field is left to read,
+  // and empty once the line's end is taken. Where it does not, stops holds the window's ','
+  // bytes only.
   const std::uint64_t beyond = m.beyond_line >> at;
   std::uint64_t stops = ((m.commas >> at) | (beyond & (0 - beyond))) & ~std::uint64_t{1};
   auto next_stop = [&stops]() {
@@ -498,6 +494,8 @@ struct SliderTail {
     stops &= stops - 1;
     return stop;
   };
+  if (!ends_in_window && __builtin_popcountll(stops) < 2)
+    return false; // the slides' or the length's end is past the window
   const unsigned slides_end = next_stop();
   const unsigned slides_digits = slides_end - 1;
   // 1 to 4 digits only between the ',' (bit 0, a non-digit) and the slides' end (more are
@@ -512,14 +510,13 @@ struct SliderTail {
   if (slides > slides_limit)
     return false;
   tail.slides = slides;
-  if (stops == 0) {
+  if (ends_in_window && stops == 0) {
     tail.length = 0.0;
     tail.samples = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, true, true};
     return true;
   }
   const unsigned length_end = next_stop();
-  if (!masked_length_value(m, at + slides_end + 1, length_end - slides_end - 1, work.end,
-                           tail.length))
+  if (!masked_length_value(m, at + slides_end + 1, length_end - slides_end - 1, end, tail.length))
     return false;
   SliderSamples &samples = tail.samples;
   // The usual sample fields, told by their shape.
@@ -529,11 +526,16 @@ struct SliderTail {
     const unsigned hit = length_end + 1 + sample_shape_bytes(k) - 4;
     samples.edge_sounds = {sounds, 2 * k + 1};
     samples.edge_sets = {sounds + 2 * k + 2, 4 * k + 3};
-    samples.hit_sample = {comma + hit, static_cast<std::uint64_t>(__builtin_ctzll(stops >> hit))};
+    if (ends_in_window || (stops >> hit) != 0)
+      samples.hit_sample = {comma + hit, static_cast<std::uint64_t>(__builtin_ctzll(stops >> hit))};
+    else
+      samples.hit_sample = make_field_span(comma + hit, field_end(comma + hit, line_end, end));
     samples.edge_sets_proved = true;
     samples.hit_sample_proved = true;
     return true;
   }
+  if (!ends_in_window)
+    return false; // a field may run past the window
   // Each sample field runs to the next stop; none is left once the line's end is reached.
   unsigned from = length_end;
   auto next_sample_field = [&]() -> TextSpan {
@@ -556,6 +558,23 @@ struct SliderTail {
       is_masked_hit_sample(m, static_cast<unsigned>(samples.hit_sample.data - m.base),
                            static_cast<unsigned>(samples.hit_sample.length));
   return true;
+}
+
+// The fast path of the whole tail, from the ',' that ends the path to the line's end, when one
+// window holds all of it: field bounds from its comma mask, slides of 1 to 4 bare digits, a
+// short-decimal length, each sample field proved where the masks can. Declines (false) for any
+// other form; the window may have moved.
+[[maybe_unused]] bool read_masked_tail(SliderWork &work, const char *comma, SliderTail &tail) {
+  LineMasks &m = work.masks;
+  std::size_t offset = static_cast<std::size_t>(comma - m.base);
+  if (offset >= line_window || (m.beyond_line >> offset) == 0) {
+    m = classify_line_bytes(comma, work.line_end, work.end, work.constants);
+    offset = 0;
+    if (m.beyond_line == 0)
+      return false;
+  }
+  return read_masked_tail_fields<true>(m, comma, static_cast<unsigned>(offset), work.line_end,
+                                       work.end, tail);
 }
 
 // The tail from the ',' that ends the path, field by field.
@@ -908,8 +927,27 @@ unsigned decimal_items_start(const LineMasks &m, const char *letter, const char 
   return digits;
 }
 
-// Every other slider, as read_other_slider takes it: the decimal items' path, then the general
-// reader (a tail call, with its own frame).
+// A slider whose items the usual path took, every one, up to the path's ',' at the start of the
+// window it left (it moved the window there for the tail), where the line runs on past that
+// window: a long tail, a file name after the usual sample fields. The points lie in the
+// array's room (one per '|' before the ','; no segment: the usual path takes neither degrees nor
+// curve changes); the tail is taken with the hit sample's end searched for. Declines (false,
+// every counter as it was) for any other tail.
+bool read_long_tail_slider(SliderWork &work, HitObject &draft, const char *p) {
+  const char *const comma = work.masks.base;
+  SliderTail tail;
+  if (!read_masked_tail_fields<false>(work.masks, comma, 0, work.line_end, work.end, tail) ||
+      !has_valid_samples(tail))
+    return false;
+  const std::uint64_t first_point = work.counts.slider_points;
+  work.counts.slider_points += count_bars(p + 1, comma, work.constants.bar_bytes);
+  store_slider(work.record, work.counts, draft, first_point, work.counts.slider_segments,
+               work.opening_letter, tail);
+  return true;
+}
+
+// Every other slider, as read_other_slider takes it: a long tail after the usual path's items,
+// the decimal items' path, then the general reader (a tail call, with its own frame).
 [[gnu::noinline, gnu::flatten]] bool read_other_slider(HitObjectSection &section, HitObject &draft,
                                                        const char *p, const char *line_end,
                                                        const char *end, const LineMasks &masks) {
@@ -922,6 +960,11 @@ unsigned decimal_items_start(const LineMasks &m, const char *letter, const char 
         masks.base != p + 1 ? count_bars(p + 1, masks.base, constants.bar_bytes) : 0;
     if (read_decimal_items_slider(work, draft, prior, start))
       return true;
+  } else if (masks.beyond_line == 0 && *masks.base == ',' &&
+             read_long_tail_slider(work, draft, p)) {
+    // (A window without the line's end starts 64 bytes or more before it: its first byte is in
+    // the line. One that starts with a ',' is not the decimal items' path's.)
+    return true;
   }
   return read_general_slider(section, draft, p, line_end, end, masks);
 }

@@ -4,13 +4,13 @@
 
 #include <immintrin.h>
 
-#include <array>
 #include <cstring>
 
 #include "hitobjects/hit_object_line.h"
 #include "hitobjects/hit_samples.h"
 #include "number/digit_words.h"
 #include "text/block_load.h"
+#include "text/block_masks.h"
 
 namespace vesk {
 namespace VESK_IMPLEMENTATION {
@@ -49,23 +49,6 @@ struct TimedExtras {
   slot.hit_sample = extras.hit_sample.length == 0 ? TextSpan{nullptr, 0} : extras.hit_sample;
 }
 
-// 32 copies of a byte, for a compare that reads its operand from memory.
-constexpr std::array<char, 32> bytes32(char c) {
-  std::array<char, 32> bytes{};
-  for (char &b : bytes)
-    b = c;
-  return bytes;
-}
-
-alignas(32) inline constexpr std::array<char, 32> comma_bytes = bytes32(',');
-alignas(32) inline constexpr std::array<char, 32> colon_bytes = bytes32(':');
-alignas(32) inline constexpr std::array<char, 32> zero_bytes = bytes32('0');
-alignas(32) inline constexpr std::array<char, 32> nine_bytes = bytes32(9);
-
-inline __m256i load_bytes32(const std::array<char, 32> &bytes) {
-  return _mm256_load_si256(reinterpret_cast<const __m256i *>(bytes.data()));
-}
-
 // The usual forms, from the masks of the 32 bytes after the hit-sound field's ',': an end time
 // of 1 to 8 digits, then the line's end, or the sample's opener (a hold note's ':', a spinner's
 // ',') and a sample whose first four fields are 1 to 9 digits each ended by ':', running to
@@ -75,6 +58,7 @@ inline __m256i load_bytes32(const std::array<char, 32> &bytes) {
 // there), and where the line ends with the hit-sound field; it never rejects.
 [[gnu::always_inline]] inline bool read_masked_timed_extras(const char *fields_end, const char *end,
                                                             const char *buffer_end, bool spinner,
+                                                            const HitObjectScanConstants &constants,
                                                             TimedExtras &out) {
   const char *const time = fields_end + 1;
   if (time > end || bytes_left(time, buffer_end) < 32)
@@ -82,11 +66,10 @@ inline __m256i load_bytes32(const std::array<char, 32> &bytes) {
   const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(time));
   const std::size_t left = bytes_left(time, end);
   const std::uint32_t in_line = _bzhi_u32(~0u, static_cast<unsigned>(left < 32 ? left : 32));
-  // Digits are the bytes that subtracting '0' leaves at most 9 (as unsigned bytes).
-  const __m256i values = _mm256_sub_epi8(block, load_bytes32(zero_bytes));
-  const std::uint32_t digit_bytes = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-      _mm256_cmpeq_epi8(_mm256_min_epu8(values, load_bytes32(nine_bytes)), values)));
-  const std::uint32_t non_digits = ~digit_bytes | ~in_line;
+  // All three masks at once: the block is dead before anything else is live.
+  const std::uint32_t non_digits = non_digit_mask(block, constants.non_digit_bytes) | ~in_line;
+  const std::uint32_t commas = match_mask(block, constants.comma_bytes) & in_line;
+  const std::uint32_t colons = match_mask(block, constants.colon_bytes) & in_line;
   const unsigned digits = _tzcnt_u32(non_digits);
   if (digits - 1 >= 8)
     return false;
@@ -94,10 +77,8 @@ inline __m256i load_bytes32(const std::array<char, 32> &bytes) {
   std::memcpy(&word, time, sizeof word);
   out.end_time = static_cast<double>(combine_eight_digits(word, digits));
   out.hit_sample = {nullptr, 0};
-  const std::uint32_t commas = match_mask(block, load_bytes32(comma_bytes)) & in_line;
   if (digits == left || (!spinner && ((commas >> digits) & 1) != 0))
     return true;
-  const std::uint32_t colons = match_mask(block, load_bytes32(colon_bytes)) & in_line;
   const unsigned sample_at = digits + 1;
   const std::uint32_t sample_stops = (commas | ~in_line) >> sample_at;
   if ((((spinner ? commas : colons) >> digits) & 1) == 0 || sample_stops == 0)
@@ -137,14 +118,15 @@ inline __m256i load_bytes32(const std::array<char, 32> &bytes) {
 } // namespace
 
 TimedObjectStored read_timed_object(HitObject &slot, const char *fields_end, const char *end,
-                                    const char *buffer_end, std::uint32_t time, RecordHead head,
+                                    const char *buffer_end, std::uint32_t time,
+                                    const HitObjectScanConstants &constants, RecordHead head,
                                     double time_offset) {
   const std::uint32_t type = type_of(head);
   if ((type & (VESK_HIT_SPINNER | VESK_HIT_HOLD)) == 0)
     return TimedObjectStored::none;
   TimedExtras extras;
   if (read_masked_timed_extras(fields_end, end, buffer_end, (type & VESK_HIT_SPINNER) != 0,
-                               extras)) {
+                               constants, extras)) {
     write_timed_record(slot, head, type, time, time_offset, extras);
     return stored_kind(type);
   }

@@ -24,11 +24,12 @@ namespace VESK_IMPLEMENTATION {
 // holds a record beyond the array's count, which the next object overwrites. time is the start time
 // without the offset; end_of_fields the offset of the byte after the hit-sound field. The line runs
 // from start to end (its terminator, or the buffer's end); loads stop at buffer_end. Every argument
-// is passed in a register.
+// is passed in a register; the section's constants are read as memory operands.
 enum class TimedObjectStored { none, hold, spinner };
 
 TimedObjectStored read_timed_object(HitObject &slot, const char *fields_end, const char *end,
-                                    const char *buffer_end, std::uint32_t time, RecordHead head,
+                                    const char *buffer_end, std::uint32_t time,
+                                    const HitObjectScanConstants &constants, RecordHead head,
                                     double time_offset);
 
 } // namespace VESK_IMPLEMENTATION

@@ -17,6 +17,7 @@
 
 #include "number/digit_vectors.h"
 #include "number/powers_of_ten.h"
+#include "number/vector_constants.h"
 #include "text/block_load.h"
 
 namespace vesk {
@@ -125,7 +126,7 @@ decimal_pair_to_floats(const DecimalField &a, const DecimalField &b, const char 
     text = load_pair_near_end(a.start, b.start, end);
   // Each field's one non-digit, if any, must be a '.'.
   const auto points = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('.'))));
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(text, vector_constants.dot_bytes)));
   const std::uint32_t others = a.others | b.others << 16;
   if ((_andn_u32(points, others) | _blsr_u32(a.others) | _blsr_u32(b.others)) != 0)
     return false;
@@ -135,7 +136,7 @@ decimal_pair_to_floats(const DecimalField &a, const DecimalField &b, const char 
       _mm_load_si128(reinterpret_cast<const __m128i *>(row_b.shuffle.data())), 1);
   // '0' to '9' masked to 0 to 9; the zeros the shuffle wrote stay 0.
   const __m256i digits =
-      _mm256_and_si256(_mm256_shuffle_epi8(text, shuffle), _mm256_set1_epi8(0x0F));
+      _mm256_and_si256(_mm256_shuffle_epi8(text, shuffle), vector_constants.low_nibble_bytes);
   // Dword 1 of each lane: digits 8 to 15 joined, the whole mantissa.
   const __m256i eights = join_quad_pairs(join_digit_quads(digits));
   const __m128i mantissas = _mm256_castsi256_si128(
@@ -146,8 +147,8 @@ decimal_pair_to_floats(const DecimalField &a, const DecimalField &b, const char 
   // A double that is a float midpoint (its 29 dropped bits 1 followed by zeros): declined.
   const __m128i dropped =
       _mm_and_si128(_mm_castpd_si128(values), _mm_set1_epi64x((std::int64_t{1} << 29) - 1));
-  if (_mm_movemask_pd(
-          _mm_castsi128_pd(_mm_cmpeq_epi64(dropped, _mm_set1_epi64x(std::int64_t{1} << 28)))) != 0)
+  if (_mm_movemask_pd(_mm_castsi128_pd(_mm_cmpeq_epi64(
+          dropped, _mm256_castsi256_si128(vector_constants.float_midpoint_bits)))) != 0)
     return false;
   out = _mm_cvtpd_ps(values);
   return true;

@@ -2,6 +2,7 @@
 // exactly without fast_float. Each returns nullptr when it declines; it never rejects.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +13,8 @@
 
 #if VESK_HAS_AVX2
 #include <immintrin.h>
+
+#include "number/vector_constants.h"
 #endif
 
 namespace vesk {
@@ -130,7 +133,8 @@ inline std::uint64_t join_aligned_digits(__m128i aligned) {
 inline std::uint64_t combine_layout_vector(const char *q, const DecimalLayout &layout,
                                            const char *end) {
   const int digits = static_cast<int>(layout.integer_digits + layout.fraction_digits);
-  const __m128i values = _mm_sub_epi8(load_block16(q, end), _mm_set1_epi8('0'));
+  const __m128i values =
+      _mm_sub_epi8(load_block16(q, end), _mm256_castsi256_si128(vector_constants.zero_bytes));
   // Register byte j takes digit j - (16 - digits): negative indexes have their top bit set,
   // which makes the shuffle write 0; digits after the point sit one byte further on.
   __m128i index = _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
@@ -141,17 +145,39 @@ inline std::uint64_t combine_layout_vector(const char *q, const DecimalLayout &l
   return join_aligned_digits(_mm_shuffle_epi8(values, index));
 }
 
+// Sliding windows of combine_digits_around_point. The 16 bytes from offset k of digit_ranks
+// hold k - 16 + j at byte j: the rank of the digit that register byte j takes when k digits end
+// the register (negative before the first: the shuffle writes a zero). The 16 bytes from offset
+// k of point_steps are -1 from byte 16 - k on: the bytes whose digits come after a point.
+inline constexpr std::array<std::int8_t, 32> digit_ranks = [] {
+  std::array<std::int8_t, 32> ranks{};
+  for (unsigned k = 0; k < 32; ++k)
+    ranks[k] = static_cast<std::int8_t>(static_cast<int>(k) - 16);
+  return ranks;
+}();
+
+inline constexpr std::array<std::int8_t, 32> point_steps = [] {
+  std::array<std::int8_t, 32> steps{};
+  for (unsigned k = 16; k < 32; ++k)
+    steps[k] = -1;
+  return steps;
+}();
+
+static_assert(digit_ranks[0] == -16 && digit_ranks[16] == 0 && digit_ranks[31] == 15);
+static_assert(point_steps[15] == 0 && point_steps[16] == -1);
+
 // The value of digits digits (1 to 16) among the first bytes of block, where a point at offset
-// point (64 when there is none) is dropped, as combine_layout_vector joins them; no branch on
-// whether there is a point, for a caller that found it in a byte mask.
+// point (point == digits when there is none; never more) is dropped, as combine_layout_vector
+// joins them; no branch on whether there is a point, for a caller that found it in a byte mask.
+// Register byte j takes the digit of rank j - (16 - digits), or the one after it from the
+// point's byte (16 - digits + point) on: both from sliding windows of constant bytes, where
+// broadcasts of digits and point would cost three instructions each.
 inline std::uint64_t combine_digits_around_point(__m128i block, unsigned digits, unsigned point) {
-  const __m128i values = _mm_sub_epi8(block, _mm_set1_epi8('0'));
+  const __m128i values = _mm_sub_epi8(block, _mm256_castsi256_si128(vector_constants.zero_bytes));
   const __m128i index =
-      _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                   _mm_set1_epi8(static_cast<char>(static_cast<int>(digits) - 16)));
-  // Indexes of digits after the point step over it; those of the zeros before the first digit
-  // stay negative.
-  const __m128i step = _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(point - 1)));
+      _mm_loadu_si128(reinterpret_cast<const __m128i *>(digit_ranks.data() + digits));
+  const __m128i step =
+      _mm_loadu_si128(reinterpret_cast<const __m128i *>(point_steps.data() + (digits - point)));
   return join_aligned_digits(_mm_shuffle_epi8(values, _mm_sub_epi8(index, step)));
 }
 #endif

@@ -548,6 +548,59 @@ TEST_P(SliderPath, TailsAtEveryWindowOffset) {
   }
 }
 
+// Tails that run more than a window past the path's ',' (a file name after the usual sample
+// fields, or other fields after them), after plain paths of 0 to 12 items, so that the ',' and
+// the window's end fall at many offsets; with slides 1 to 9 and with forms the masks do not
+// take; each line once ending the buffer and once followed by another. Every implementation
+// stores and refuses what the generic one does.
+TEST_P(SliderPath, LongTailsAfterPlainPaths) {
+  const std::string name(70, 'w');
+  std::vector<std::string> tails;
+  for (int slides : {1, 2, 4, 9}) {
+    std::string sounds = "0", sets = "0:0";
+    for (int i = 0; i < slides; ++i) {
+      sounds += "|2";
+      sets += "|1:2";
+    }
+    const std::string head = std::to_string(slides) + ",57.25," + sounds + "," + sets + ",";
+    for (const std::string &hit_sample :
+         {"0:0:0:0:" + name, "1:2:0:70:" + name + ".wav", "0:0:0:0:" + name + ",extra",
+          "0:0:0:0:x," + name, "0:0:0:0:" + name + "," + name, "1:2" + name, "1:" + name,
+          "x:0:0:0:" + name})
+      tails.push_back(head + hit_sample);
+    tails.push_back(std::to_string(slides) + ",57.25," + sounds + ",0:0|x:0," + name);
+    tails.push_back(std::to_string(slides) + ",57.25," + sounds + ",," + name);
+  }
+  for (const std::string &tail :
+       {"12345,1,0,0:0,0:0:0:0:" + name, "1,1e3,0|0,0:0|0:0,0:0:0:0:" + name, "1," + name,
+        "1,57.25," + name, "1,57.25,0|0," + name, "9001,1,0|0,0:0|0:0,0:0:0:0:" + name})
+    tails.push_back(tail);
+  for (std::int32_t version : {14, 128}) {
+    for (int items = 0; items <= 12; ++items) {
+      std::string path = "L";
+      for (int i = 0; i < items; ++i) {
+        path += '|';
+        path += std::to_string(i * 37 % 1000);
+        path += ':';
+        path += std::to_string(i * 11 % 100);
+      }
+      std::string lines;
+      for (const std::string &tail : tails) {
+        // Appended piece by piece, as above, for GCC 12.
+        std::string line = slider_head;
+        line += path;
+        line += ',';
+        line += tail;
+        SCOPED_TRACE(line);
+        SectionRun ended_by_buffer(impl(), line, version);
+        lines += line;
+        lines += "\r\n";
+      }
+      SectionRun run(impl(), lines, version, hit_object_capacities(200, 200, 200, 2000));
+    }
+  }
+}
+
 // The sample fields that editors write (k + 1 edge sounds, k + 1 edge-set items, a hit sample)
 // for slides of 0 to 10, as written and with each byte in turn replaced by a digit, a letter or
 // another separator, or with the line ended at each byte; after paths that put them at several
@@ -681,6 +734,37 @@ TEST_P(SliderPath, FractionalPathsAcrossWindows) {
           for (int room : {items - 1, items + 16})
             SectionRun run(impl(), slider_head + path + tail, version,
                            hit_object_capacities(4, 4, 4, static_cast<std::uint64_t>(room)));
+      }
+    }
+  }
+}
+
+// Lengths of 1 to 17 bytes, digits alone or with a '.' at every place, with leading zeros or
+// not, ended by the line and by the sample fields, with the line ending the buffer: the masks'
+// conversion takes those of up to 16 bytes (each digit's place and the point's from sliding
+// windows of constant bytes); every implementation stores what the generic one does.
+TEST_P(SliderPath, LengthsOfEveryDigitCountAndPoint) {
+  for (unsigned n = 1; n <= 17; ++n) {
+    for (const char first : {'0', '1'}) {
+      std::string digits(1, first);
+      for (unsigned i = 1; i < n; ++i)
+        digits += static_cast<char>('0' + (7 * i) % 10);
+      std::vector<std::string> lengths = {digits};
+      for (unsigned dot = 0; dot < n; ++dot) {
+        std::string with_point = digits;
+        with_point[dot] = '.';
+        lengths.push_back(with_point);
+      }
+      for (const std::string &length : lengths) {
+        for (const char *after : {"", ",0|0,0:0|0:0,0:0:0:0:"}) {
+          // Appended piece by piece, as above, for GCC 12.
+          std::string line = slider_head;
+          line += "L|1:1,1,";
+          line += length;
+          line += after;
+          SCOPED_TRACE(line);
+          SectionRun run(impl(), line);
+        }
       }
     }
   }
