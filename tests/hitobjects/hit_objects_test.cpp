@@ -870,6 +870,95 @@ TEST_P(HitObjectStore, DecimalCoordinatesReadAsTheirWholeTwins) {
   }
 }
 
+// The decimal lane where its window and the host's buffer end: each line with fractional (or
+// long) coordinates ends the buffer (with and without a terminator) or has a line after it, finds
+// hit_objects full or not, in versions that truncate coordinates and the first that does not;
+// circles carry file names of 0 to 40 bytes, so that the line ends at every byte around the end
+// of the window moved to the time. The arrays start filled with a pattern, and every stored
+// element must equal the generic engine's byte for byte, padding included.
+TEST_P(HitObjectStore, DecimalLaneAtBufferEndsWindowEdgesAndFullArrays) {
+  const char *coordinates[][2] = {
+      {"1.5", "2.25"},
+      {"0.9", "511.99"},
+      {"12345.67", "0.000001"},
+      {"1234567.", "1"},
+      {"131072.0", "1.5"},
+      {"131072.5", "1.5"},
+      {"99999.99", "99999.99"},
+      {"100000.5", "7.5"},
+      {"1.2345678", "3.5"},
+      {"007.50", "0384.0"},
+      {"1.5", "."},
+      {"1..5", "2"},
+      {"1.5", "2."},
+      {".5", "2.5"},
+      {"1.5", "-2.5"},
+      {"1.5", ""},
+      {"", "2.5"},
+      {"12345678", "1"},
+  };
+  std::vector<std::string> rests = {
+      ",1000,2,0,L|1.5:2|3:4,1,100",
+      ",1000,6,0,L|1:2|3:4,2,100,2|0|2,0:0|1:2|3:0,1:2:0:0:",
+      ",1000,2,0,B|1.5:2|Z|3:4,1,100",
+      ",1000,2,0,B3|1.5:2|3:4|L|5:6,1,100",
+      ",1000,12,0,2000",
+      ",1000,128,0,2000:0:0:0:0:",
+      ",1000,5,2",
+      ",1000,2,0,B0|1.5:2,1,100",
+      ",1000,2,0,B123456789|1.5:2,1,100",
+      ",1000,2,0,B12345678|L|1.5:2|3:4,1,100",
+      ",1000,2,0,B3 |1.5:2,1,100",
+  };
+  // Tails that run a window and more past the path's ',' (a file name after the hit sample).
+  const std::string file_name(70, 'n');
+  for (const char *path : {"L", "B", "L|1:2", "L|1:2|3:4|5:6|7:8|9:10|11:12|13:14|15:16"})
+    for (const char *tail : {",1,100,0|0,0:0|0:0,0:0:0:0:", ",1,100,0|0,0:0|0:0,0:0:", ",2,100"})
+      for (const char *after : {"", ",x"})
+        rests.push_back(std::string(",1000,2,0,") + path + tail + file_name + after);
+  for (unsigned name = 0; name <= 40; ++name)
+    rests.push_back(",1000,1,2,0:0:0:0:" + std::string(name, 'a'));
+  for (std::int32_t version : {3, 14, 127, 128}) {
+    for (const auto &xy : coordinates) {
+      for (const std::string &rest : rests) {
+        const std::string line = std::string(xy[0]) + "," + xy[1] + rest;
+        for (const char *ending : {"", "\r\n", "\n1,1,1,1,0"}) {
+          for (bool full : {false, true}) {
+            SCOPED_TRACE(line + " / ending " + std::to_string(std::strlen(ending)) +
+                         (full ? " / full" : "") + " / version " + std::to_string(version));
+            const vesk::test::GuardedBuffer text((full ? "1,1,1,1,0\n" : "") + line + ending);
+            const Capacities capacities = hit_object_capacities(full ? 1 : 8, 4, 4, 8);
+            vesk::test::HitObjectHost primary(version, capacities);
+            vesk::test::HitObjectHost reference(version, capacities);
+            for (vesk::test::HitObjectHost *host : {&primary, &reference}) {
+              vesk::test::fill_with_pattern(host->objects);
+              vesk::test::fill_with_pattern(host->sliders);
+              vesk::test::fill_with_pattern(host->segments);
+              vesk::test::fill_with_pattern(host->points);
+            }
+            vesk::test::parse_section(impl(), primary, text);
+            vesk::test::parse_section(vesk::generic_implementation(), reference, text);
+            vesk::test::expect_same_result(primary, reference);
+            const auto same_bytes = [](const auto &a, const auto &b, std::uint64_t count) {
+              return std::memcmp(a.data(), b.data(), count * sizeof a[0]) == 0;
+            };
+            EXPECT_TRUE(same_bytes(primary.objects, reference.objects, primary.counts.hit_objects));
+            EXPECT_TRUE(same_bytes(primary.sliders, reference.sliders, primary.counts.sliders));
+            EXPECT_TRUE(
+                same_bytes(primary.segments, reference.segments, primary.counts.slider_segments));
+            EXPECT_TRUE(same_bytes(primary.points, reference.points, primary.counts.slider_points));
+            vesk::test::expect_zero_bytes(primary.objects, primary.counts.hit_objects,
+                                          offsetof(HitObject, combo_skip) + 1,
+                                          offsetof(HitObject, hit_sample), "object");
+            if (HasFailure())
+              return;
+          }
+        }
+      }
+    }
+  }
+}
+
 VESK_TEST_EVERY_IMPLEMENTATION(HitObjectLine);
 VESK_TEST_EVERY_IMPLEMENTATION(HitObjectStore);
 VESK_TEST_EVERY_IMPLEMENTATION(HitObjectSection);
