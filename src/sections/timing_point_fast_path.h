@@ -21,6 +21,7 @@
 #include "number/powers_of_ten.h"
 #include "number/real_fields.h"
 #include "number/short_decimal.h"
+#include "number/vector_constants.h"
 #include "text/block_load.h"
 #endif
 
@@ -106,7 +107,7 @@ static_assert(number_shapes[8 * 7 + 7].gather[8] == 0 && number_shapes[8 * 7 + 7
   // Bits 0 to 15: the points from the time's first byte on; bits 16 to 31: from the beat
   // length's first digit on.
   const std::uint64_t points = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('.'))));
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, vector_constants.dot_bytes)));
   const std::uint64_t beat_points = points >> 16;
   const auto time_point = static_cast<unsigned>(_tzcnt_u64(points | std::uint64_t{1} << (c0 & 63)));
   const auto beat_point =
@@ -127,7 +128,8 @@ static_assert(number_shapes[8 * 7 + 7].gather[8] == 0 && number_shapes[8 * 7 + 7
       _mm256_castsi128_si256(
           _mm_load_si128(reinterpret_cast<const __m128i *>(time_shape.gather.data()))),
       _mm_load_si128(reinterpret_cast<const __m128i *>(beat_shape.gather.data())), 1);
-  const __m256i digits = _mm256_shuffle_epi8(_mm256_sub_epi8(block, _mm256_set1_epi8('0')), gather);
+  const __m256i digits =
+      _mm256_shuffle_epi8(_mm256_sub_epi8(block, vector_constants.zero_bytes), gather);
   // Lane by lane, 32-bit elements 0 and 1: the first and the last eight of 16 digits.
   const __m256i eights = join_quad_pairs(join_digit_quads(digits));
   const __m256i integers = _mm256_add_epi64(_mm256_mul_epu32(eights, _mm256_set1_epi64x(100000000)),
@@ -255,8 +257,6 @@ static_assert(tail_shapes[tail_slot(tail_ends(true, 2, 3))].gather ==
                           5,    0x80, 7,    8,    9,    0x80, 0x80, 0x80, 11,   0x80, 0x80,
                           0x80, 13,   0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80});
 
-inline __m128i digit_values(__m128i text) { return _mm_sub_epi8(text, _mm_set1_epi8('0')); }
-
 // A field of 1 to 4 digits.
 inline std::uint32_t short_field_value(const char *field, unsigned digits) {
   return combine_four_digits(load_known_word4(field), digits);
@@ -328,7 +328,7 @@ inline void store_last_fields(__m128i last, TimingPoint &point) {
   const __m256i text =
       _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(meter)));
   const __m256i fields = join_digit_quads(_mm256_shuffle_epi8(
-      _mm256_sub_epi8(text, _mm256_set1_epi8('0')),
+      _mm256_sub_epi8(text, vector_constants.zero_bytes),
       _mm256_load_si256(reinterpret_cast<const __m256i *>(shape.gather.data()))));
   // A one-digit field reads as uninherited exactly when it is 1.
   const __m128i last = _mm256_extracti128_si256(fields, 1);
