@@ -39,6 +39,11 @@ inline ListLineBytes make_list_line_bytes() {
   return {_mm256_set1_epi8(','), make_non_digit_bytes()};
 }
 
+// The same bytes in memory where the compiler does not see them (defined in line_window.cpp):
+// a loop that reads them there uses each as a memory operand, instead of holding them in
+// registers that every call it makes loses, to be loaded again on the next pass.
+[[gnu::visibility("hidden")]] extern const ListLineBytes list_line_bytes;
+
 // line: a line of at most 64 bytes, terminator excluded, and low its first 32 bytes as
 // load_block32 gives them; end: the end of the host's buffer. The second block is loaded only
 // for a line longer than 32 bytes, so no load starts at or beyond end.

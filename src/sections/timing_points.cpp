@@ -101,10 +101,10 @@ bool read_optional_fields(const CommaFinder &finder, const char *p, TimingPoint 
 
 #if VESK_HAS_AVX2
 using SectionBytes = ListLineBytes;
-inline SectionBytes make_section_bytes() { return make_list_line_bytes(); }
+inline const SectionBytes &section_bytes() { return list_line_bytes; }
 #else
 struct SectionBytes {};
-inline SectionBytes make_section_bytes() { return {}; }
+inline SectionBytes section_bytes() { return {}; }
 #endif
 
 // What the line readers share while a section is read: the host's array (its capacity in
@@ -224,7 +224,7 @@ const char *read_timing_points_section(SectionInput input, const TimingPointsCon
     add_to_counter(context.record.invalid_value_count, rejected);
     return next_header;
   };
-  const SectionBytes bytes = make_section_bytes();
+  const SectionBytes &bytes = section_bytes();
   auto read_line = [&](const SectionLine &line) {
     rejected += !read_timing_point(sink, line, bytes);
   };
