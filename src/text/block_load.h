@@ -131,6 +131,14 @@ inline std::uint32_t match_mask(__m256i block, char c) {
   return match_mask(block, _mm256_set1_epi8(c));
 }
 
+// Four copies of a 64-bit lane, and 32 of a byte, as constant expressions: for broadcast
+// constants defined in a source file of their own, out of sight of the readers that use them
+// (GCC builds a broadcast whose value it sees again at each use, where a memory operand would do).
+constexpr __m256i repeated_lanes(long long lane) { return __m256i{lane, lane, lane, lane}; }
+constexpr __m256i repeated_bytes(unsigned char b) {
+  return repeated_lanes(static_cast<long long>(0x0101010101010101 * std::uint64_t{b}));
+}
+
 #endif
 
 // Bits 0 to n-1 set; all 64 when n is 64 or more (callers pass the bytes left in a buffer).
