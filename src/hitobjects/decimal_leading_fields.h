@@ -1,9 +1,9 @@
 // The five leading fields of a line that the fast path declines but whose masks still show a
-// plain shape: coordinates with a fraction (the usual cause), or fields longer than the fast
-// path's. The plain readers would read the same values and stop at the same bytes, so the line
-// goes on as a fast-path line does (records written once into their slots) while it counts as
-// read by the general path. Vector engines only: the plain engine reads these lines with the
-// general readers.
+// plain shape: x and y beyond the fast path's forms (mostly with a fraction, in version-128
+// files), followed by fields the fast path takes. The plain readers would read the same values
+// and stop at the same bytes, so the general reader takes the fields (and a circle's sample) from
+// here, and the line still counts as read by the general path. Vector engines only: the plain
+// engine reads these lines with the plain readers.
 #pragma once
 
 #include <cmath>
